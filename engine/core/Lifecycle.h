@@ -1,0 +1,62 @@
+#pragma once
+// The life-cycle bookkeeping behind GameObject and Component: waking, enabling,
+// starting, the per-frame calls and queued destruction. Engine-internal.
+#include <cstddef>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Object;
+class Scene;
+
+class Lifecycle {
+public:
+    static void ComponentAdded(Component* component);
+    static void ComponentRemoved(Component* component);
+    static void SetActive(GameObject* object, bool active);
+    static void SetEnabled(Component* component, bool enabled);
+
+    /// While a batch is open, new objects wait; closing the last batch wakes them in order.
+    /// Scene loads and Instantiate build whole trees inside one.
+    static void BeginActivationBatch();
+    static void EndActivationBatch();
+
+    /// Wakes every object of a scene that was built asleep.
+    static void WakeScene(Scene* scene);
+
+    static void RequestDestroy(Object* object, float delay);
+    static void DestroyNow(Object* object);
+    static void TickDelayedDestroys();
+    static void FlushDestroyed();
+    static bool HasPendingDestroys();
+
+    static void RunStarts();
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void RunLateUpdate();
+    static void BroadcastFocus(bool hasFocus);
+    static void BroadcastPause(bool paused);
+
+    static size_t behaviourCount();
+    static void Reset();
+
+    /// Recomputes activeInHierarchy below `object` after activation or parenting changes.
+    static void RefreshHierarchyActive(GameObject* object, bool parentActive);
+
+private:
+    static void WakeObject(GameObject* object);
+    static void EnableComponent(Component* c);
+    static void DisableComponent(Component* c);
+};
+
+/// Scoped activation batch.
+class ActivationBatch {
+public:
+    ActivationBatch() { Lifecycle::BeginActivationBatch(); }
+    ~ActivationBatch() { Lifecycle::EndActivationBatch(); }
+    ActivationBatch(const ActivationBatch&) = delete;
+    ActivationBatch& operator=(const ActivationBatch&) = delete;
+};
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+    hasChanged = true;
+    if (m_worldDirty) return;  // descendants of a dirty node are dirty already
+    m_worldDirty = true;
+    for (Transform* c : m_children) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!m_worldDirty) return;
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(Matrix4x4(1.0f), m_localScale);
+    if (m_parent) {
+        m_localToWorld = m_parent->localToWorldMatrix() * local;
+        m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
+    }
+    m_worldDirty = false;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return m_localToWorld;
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return Vector3(m_localToWorld[3]);
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    if (!Vec3::IsFinite(p)) {
+        Debug::LogWarning("Transform '", name(), "': ignored a non-finite position");
+        return;
+    }
+    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    if (!Vec3::IsFinite(p)) {
+        Debug::LogWarning("Transform '", name(), "': ignored a non-finite position");
+        return;
+    }
+    m_localPosition = p;
+    m_worldDirty = false;  // force the walk below
+    MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return m_worldRotation;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    if (!Quat::IsFinite(q)) {
+        Debug::LogWarning("Transform '", name(), "': ignored a non-finite rotation");
+        return;
+    }
+    SetLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    if (!Quat::IsFinite(q)) {
+        Debug::LogWarning("Transform '", name(), "': ignored a non-finite rotation");
+        return;
+    }
+    float len = glm::length(q);
+    m_localRotation = len > 1e-6f ? q / len : Quaternion(1, 0, 0, 0);
+    m_worldDirty = false;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    if (!Vec3::IsFinite(s)) return;
+    m_localScale = s;
+    m_worldDirty = false;
+    MarkDirty();
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = m_localScale;
+    for (Transform* p = m_parent; p; p = p->m_parent) s *= p->m_localScale;
+    return s;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetRotation(q);
+    SetPosition(p);
+}
+
+void Transform::Translate(const Vector3& t, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(t) : t));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
+    Quaternion q = Quat::Euler(eulers);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(m_localRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
+    Quaternion q = Quat::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(m_localRotation * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+    Quaternion q = Quat::AngleAxis(angle, axis);
+    Vector3 p = position();
+    SetPosition(point + q * (p - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    Vector3 dir = worldPosition - position();
+    if (Vec3::SqrMagnitude(dir) < 1e-12f) return;
+    SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0.0f));
+}
+
+void Transform::RemoveFromParentList() {
+    if (!m_parent) return;
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+}
+
+namespace {
+void MoveSubtreeToScene(GameObject* go, Scene* from, Scene* to);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == m_parent) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Debug::LogError("Cannot parent '", name(), "' under its own descendant '", newParent->name(), "'");
+        return;
+    }
+    GameObject* go = gameObject();
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    if (m_parent)
+        RemoveFromParentList();
+    else if (go->scene())
+        go->scene()->RemoveRoot(go);
+
+    Scene* target = newParent ? newParent->gameObject()->scene() : go->scene();
+    if (target != go->scene()) MoveSubtreeToScene(go, go->scene(), target);
+
+    m_parent = newParent;
+    if (newParent)
+        newParent->m_children.push_back(this);
+    else
+        target->AddRoot(go);
+
+    if (worldPositionStays) {
+        Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3(1.0f);
+        m_localScale = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                               parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                               parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        m_localRotation = newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
+        m_localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
+    }
+    m_worldDirty = false;
+    MarkDirty();
+    Lifecycle::RefreshHierarchyActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true);
+}
+
+namespace {
+void MoveSubtreeToScene(GameObject* go, Scene* from, Scene* to) {
+    if (!from || !to || from == to) return;
+    to->Adopt(from->Release(go));
+    for (Transform* child : go->transform()->children()) MoveSubtreeToScene(child->gameObject(), from, to);
+}
+}  // namespace
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Debug::LogError("Transform '", name(), "': child index ", index, " out of range");
+        return nullptr;
+    }
+    return m_children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    if (m_parent) {
+        list = &m_parent->m_children;
+    } else if (gameObject()->scene()) {
+        const auto& roots = gameObject()->scene()->GetRootGameObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == gameObject()) return static_cast<int>(i);
+        return 0;
+    }
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i] == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (m_parent) {
+        auto& list = m_parent->m_children;
+        RemoveFromParentList();
+        index = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + index, this);
+    } else if (Scene* s = gameObject()->scene()) {
+        s->RemoveRoot(gameObject());
+        s->AddRoot(gameObject(), index);
+    }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Transform* next = nullptr;
+        for (Transform* c : current->m_children)
+            if (c->name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return current == this ? nullptr : const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+void Transform::DetachChildren() {
+    std::vector<Transform*> kids = m_children;
+    for (Transform* c : kids) c->SetParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+// Position, rotation and scale of a game object, and its place in the hierarchy.
+// World values are derived from the parent chain and cached until something changes.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    // --- placement ---
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    const Vector3& localPosition() const { return m_localPosition; }
+    void SetLocalPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    const Quaternion& localRotation() const { return m_localRotation; }
+    void SetLocalRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+    Vector3 localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+    const Vector3& localScale() const { return m_localScale; }
+    void SetLocalScale(const Vector3& s);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vectors::forward; }
+    Vector3 right() const { return rotation() * Vectors::right; }
+    Vector3 up() const { return rotation() * Vectors::up; }
+    void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+    void SetUp(const Vector3& u) { SetRotation(Quat::FromToRotation(Vectors::up, u)); }
+    void SetRight(const Vector3& r) { SetRotation(Quat::FromToRotation(Vectors::right, r)); }
+
+    void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulers, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float angle, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vectors::up);
+    void LookAt(const Transform* target, const Vector3& worldUp = Vectors::up);
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    // --- hierarchy ---
+    Transform* parent() const { return m_parent; }
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    /// Child by name, or by a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+    void DetachChildren();
+
+    /// Set whenever the placement changes; whoever reads it clears it.
+    bool hasChanged = true;
+
+private:
+    friend class GameObject;
+    friend class Lifecycle;
+    friend class Scene;
+    void MarkDirty();
+    void UpdateWorld() const;
+    void RemoveFromParentList();
+
+    Vector3 m_localPosition{0.0f};
+    Quaternion m_localRotation{1, 0, 0, 0};
+    Vector3 m_localScale{1.0f};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+
+    mutable bool m_worldDirty = true;
+    mutable Matrix4x4 m_localToWorld{1.0f};
+    mutable Quaternion m_worldRotation{1, 0, 0, 0};
+};
+
+}  // namespace engine
+
+// Hierarchy templates of GameObject and Component, now that both are complete.
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <typename F>
+void GameObject::VisitHierarchy(F&& visit, bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return;
+    visit(const_cast<GameObject*>(this));
+    for (Transform* child : m_transform->children())
+        child->gameObject()->VisitHierarchy(visit, includeInactive);
+}
+
+template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (includeInactive || m_activeInHierarchy) {
+        if (T* t = GetComponent<T>()) return t;
+    }
+    for (Transform* child : m_transform->children()) {
+        GameObject* go = child->gameObject();
+        if (!includeInactive && !go->m_activeInHierarchy) continue;
+        if (T* t = go->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <typename T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    VisitHierarchy([&](GameObject* go) {
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }, includeInactive);
+    return out;
+}
+
+template <typename T> T* GameObject::GetComponentInParent() const {
+    for (Transform* t = m_transform; t; t = t->parent()) {
+        if (!t->gameObject()->m_activeInHierarchy) continue;
+        if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <typename T> T* Component::GetComponent() const { return m_gameObject->GetComponent<T>(); }
+template <typename T> std::vector<T*> Component::GetComponents() const { return m_gameObject->GetComponents<T>(); }
+template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return m_gameObject->GetComponentsInChildren<T>(includeInactive);
+}
+template <typename T> T* Component::GetComponentInParent() const { return m_gameObject->GetComponentInParent<T>(); }
+
+}  // namespace engine

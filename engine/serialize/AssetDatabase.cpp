@@ -1,0 +1,162 @@
+#include "engine/serialize/AssetDatabase.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/serialize/JsonMapping.h"
+#include "engine/serialize/SceneFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+struct DatabaseState {
+    std::string root;
+    std::map<std::string, Ref<GameObject>> prefabs;
+    std::map<const GameObject*, std::string> templatePaths;
+    std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+};
+DatabaseState& S() {
+    static DatabaseState s;
+    return s;
+}
+
+std::string FindRoot() {
+    if (const char* env = std::getenv("SALTMARROW_ASSETS"); env && *env) return env;
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n > 0) {
+        buffer[n] = 0;
+        fs::path exe = fs::path(buffer).parent_path();
+        for (fs::path candidate : {exe / "assets", exe.parent_path() / "assets"})
+            if (fs::exists(candidate / "ProjectSettings.json")) return candidate.string();
+    }
+#ifdef SALTMARROW_DEFAULT_ASSETS
+    return SALTMARROW_DEFAULT_ASSETS;
+#else
+    return "assets";
+#endif
+}
+
+// Asset paths must stay inside the assets folder.
+bool SafeRelative(const std::string& p) {
+    if (p.empty() || p.front() == '/') return false;
+    for (const auto& part : fs::path(p))
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+const std::string& AssetDatabase::root() {
+    if (S().root.empty()) S().root = FindRoot();
+    return S().root;
+}
+
+void AssetDatabase::SetRoot(std::string folder) {
+    S().root = std::move(folder);
+    ClearCache();
+}
+
+std::string AssetDatabase::Resolve(const std::string& assetPath, const char* const* extensions) {
+    if (!SafeRelative(assetPath)) return {};
+    fs::path base = fs::path(root()) / assetPath;
+    std::error_code ec;
+    if (fs::is_regular_file(base, ec)) return base.string();
+    static const char* const defaults[] = {".json", ".prefab.json", ".scene.json", ".png", ".wav", ".ogg", nullptr};
+    for (const char* const* e = extensions ? extensions : defaults; *e; ++e) {
+        fs::path candidate = base;
+        candidate += *e;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return {};
+}
+
+std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath, std::string* error) {
+    std::string path = Resolve(assetPath);
+    if (path.empty()) {
+        if (error) *error = "asset '" + assetPath + "' not found under " + root();
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+GameObject* AssetDatabase::LoadPrefab(const std::string& assetPath) {
+    auto& s = S();
+    auto it = s.prefabs.find(assetPath);
+    if (it != s.prefabs.end()) {
+        if (GameObject* t = it->second.get()) return t;
+        s.prefabs.erase(it);
+    }
+    std::string error;
+    auto text = ReadText(assetPath, &error);
+    if (!text) {
+        Debug::LogError("Prefab '", assetPath, "': ", error);
+        return nullptr;
+    }
+    auto doc = ParseJson(*text, &error);
+    if (!doc) {
+        Debug::LogError("Prefab '", assetPath, "': not valid JSON: ", error);
+        return nullptr;
+    }
+    std::vector<GameObject*> roots = SceneFile::Build(*doc, SceneManager::TemplateScene(), nullptr, assetPath);
+    if (roots.empty()) {
+        Debug::LogError("Prefab '", assetPath, "' holds no object");
+        return nullptr;
+    }
+    if (roots.size() > 1) Debug::LogWarning("Prefab '", assetPath, "' has ", roots.size(), " roots; using the first");
+    s.prefabs[assetPath] = roots.front();
+    s.templatePaths[roots.front()] = assetPath;
+    return roots.front();
+}
+
+std::string AssetDatabase::PathOfTemplate(const GameObject* object) {
+    if (!object || !object->isTemplate()) return {};
+    const GameObject* rootObject = object->transform()->root()->gameObject();
+    auto it = S().templatePaths.find(rootObject);
+    return it == S().templatePaths.end() ? std::string() : it->second;
+}
+
+void AssetDatabase::ClearCache() {
+    auto& s = S();
+    s.prefabs.clear();
+    s.templatePaths.clear();
+    s.cache.clear();
+}
+
+void AssetDatabase::RegisterLoaderErased(std::type_index type,
+                                         std::function<std::shared_ptr<void>(const std::string&)> loader) {
+    S().loaders[type] = std::move(loader);
+}
+
+std::shared_ptr<void> AssetDatabase::LoadErased(std::type_index type, const std::string& assetPath) {
+    auto& s = S();
+    auto key = std::make_pair(type, assetPath);
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    auto loader = s.loaders.find(type);
+    if (loader == s.loaders.end()) {
+        Debug::LogError("No loader for assets of type ", type.name(), " (asked for '", assetPath, "')");
+        return nullptr;
+    }
+    std::shared_ptr<void> asset = loader->second(assetPath);
+    if (asset) s.cache[key] = asset;
+    return asset;
+}
+
+}  // namespace engine
