@@ -239,6 +239,8 @@ nlohmann::json SceneFile::Write(const std::vector<GameObject*>& roots) {
     SerializeContext ctx = SerializeContext::Plain();
     auto plainWrite = ctx.writeRef;
     ctx.writeRef = [&ids, plainWrite](const Object* o) -> nlohmann::json {
+        // A transform is written as its object; readers resolve it back by type.
+        if (auto* t = dynamic_cast<const Transform*>(o)) o = t->gameObject();
         auto it = ids.find(o);
         if (it != ids.end()) return {{"ref", it->second}};
         return plainWrite(o);
