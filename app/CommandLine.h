@@ -1,0 +1,31 @@
+#pragma once
+// The executable's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace saltmarrow::app {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool automation = false;
+    bool touch = false;
+    bool fullscreen = false;
+    int frames = -1;  // -1: until quit
+    std::string scene;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string logFile;
+    std::string screenshot;
+    int width = 1280, height = 720;
+    std::string subcommand;              // "push", "export-missions"
+    std::vector<std::string> subcommandArgs;
+};
+
+/// Parses argv; on a bad flag returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
+const char* Usage();
+
+}  // namespace saltmarrow::app

@@ -1,0 +1,103 @@
+// saltmarrow: the game's executable. Parses the command line, brings the runtime
+// up with the chosen backends, loads the first scene and runs the main loop.
+#include "CommandLine.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/runtime/Automation.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/storage/DataFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
+
+bool ShouldStop() { return g_interrupted || Runtime::quitRequested(); }
+
+std::string FirstScene(const saltmarrow::app::CommandLine& cl) {
+    if (!cl.scene.empty()) return cl.scene;
+    for (const auto& name : SceneManager::buildList())
+        if (SceneManager::HasSource(name)) return name;
+    return "Sandbox";
+}
+
+int RunAutomation() {
+    Automation::CaptureLog();
+    std::string line;
+    while (!ShouldStop() && std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::cout << Automation::HandleLine(line) << std::endl;
+    }
+    return Runtime::exitCode();
+}
+
+int RunFrames(int frames, bool realTime, float frameTime) {
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; (frames < 0 || i < frames) && !ShouldStop(); ++i) {
+        FrameLoop::Tick();
+        if (realTime) {
+            next += std::chrono::microseconds(static_cast<long long>(frameTime * 1e6));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return Runtime::exitCode();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = saltmarrow::app::ParseCommandLine(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "saltmarrow: %s\n\n%s", error.c_str(), saltmarrow::app::Usage());
+        return 2;
+    }
+    const auto& cl = *parsed;
+    if (cl.help) {
+        std::fputs(saltmarrow::app::Usage(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("saltmarrow %s\n", SALTMARROW_VERSION);
+        return 0;
+    }
+    if (!cl.logFile.empty() && !Debug::SetLogFile(cl.logFile)) {
+        std::fprintf(stderr, "saltmarrow: cannot open log file '%s'\n", cl.logFile.c_str());
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    RuntimeOptions options;
+    options.headless = true;  // the window comes with the renderer
+    options.touch = cl.touch;
+    options.dataDir = cl.dataDir;
+    options.assetsDir = cl.assetsDir;
+    options.width = cl.width;
+    options.height = cl.height;
+    options.fullscreen = cl.fullscreen;
+    if (!cl.headless)
+        Debug::Log("This build has no window yet: running the headless default scene (use --headless to silence this)");
+    if (!Runtime::Start(options)) return 1;
+    Debug::Log("Saltmarrow ", SALTMARROW_VERSION, ": data in ", DataFolder::persistentDataPathString());
+
+    std::string scene = FirstScene(cl);
+    if (!SceneManager::LoadSceneImmediate(scene)) {
+        Debug::LogError("Cannot start: scene '", scene, "' could not be loaded");
+        Runtime::Shutdown();
+        return 1;
+    }
+    int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.frames < 0 && !cl.automation, options.frameTime);
+    Runtime::Shutdown();
+    return code;
+}

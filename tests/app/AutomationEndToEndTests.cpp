@@ -1,0 +1,54 @@
+#include "GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+std::string FreshDataDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-" + std::string(name) + "-" +
+                                                         std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+}  // namespace
+
+TEST(AutomationEndToEnd, StepsReadsAndWritesFieldsAndSurvivesBadRequests) {
+    GameProcess game({"--scene", "Sandbox", "--data-dir", FreshDataDir("basic")});
+    auto step = game.Request({{"cmd", "step"}, {"frames", 10}, {"id", 7}});
+    EXPECT_EQ(step["ok"], true);
+    EXPECT_EQ(step["id"], 7);
+    EXPECT_EQ(step["frame"], 10);
+
+    auto pos = game.Request({{"cmd", "get"}, {"object", "/Crate"}, {"component", "Transform"}, {"field", "position"}});
+    ASSERT_EQ(pos["ok"], true) << pos.dump();
+    EXPECT_FLOAT_EQ(pos["value"]["x"].get<float>(), 4.0f);
+
+    auto set = game.Request({{"cmd", "set"}, {"object", "/Palm/Crown"}, {"component", "Transform"},
+                             {"field", "localPosition"}, {"value", {{"y", 9}}}});
+    EXPECT_EQ(set["ok"], true) << set.dump();
+    auto crown = game.Request({{"cmd", "find"}, {"path", "/Palm/Crown"}});
+    EXPECT_FLOAT_EQ(crown["objects"][0]["position"][1].get<float>(), 9.0f);
+
+    for (const char* bad : {"not json", "[1,2]", "{\"cmd\": 5}", "{\"cmd\":\"get\",\"object\":\"/Nobody\"}",
+                            "{\"cmd\":\"step\",\"frames\":-4}"}) {
+        auto answer = nlohmann::json::parse(game.RequestRaw(bad));
+        EXPECT_EQ(answer["ok"], false) << bad;
+        EXPECT_TRUE(answer.contains("error")) << bad;
+    }
+    auto alive = game.Request({{"cmd", "time"}});
+    EXPECT_EQ(alive["ok"], true);
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST(AutomationEndToEnd, UnknownFlagsExitWithUsage) {
+    std::string cmd = std::string(SALTMARROW_EXE) + " --no-such-flag >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    cmd = std::string(SALTMARROW_EXE) + " --headless --frames 120 --scene Sandbox --data-dir " +
+          FreshDataDir("frames") + " >/dev/null 2>&1";
+    status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
