@@ -200,6 +200,9 @@ public:
         return Add(std::move(info));
     }
 
+    /// Registers a description built outside the type (types that cannot carry a Reflect).
+    const TypeInfo& RegisterInfo(TypeInfo info) { return Add(std::move(info)); }
+
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     /// The registered type of a component (its most derived registered class).
