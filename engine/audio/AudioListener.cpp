@@ -1,0 +1,36 @@
+#include "engine/audio/AudioListener.h"
+
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::vector<AudioListener*>& Listeners() {
+    static std::vector<AudioListener*> l;
+    return l;
+}
+}  // namespace
+
+float AudioListener::volume() { return Audio::mixer().masterVolume; }
+
+void AudioListener::SetVolume(float v) {
+    if (!std::isfinite(v)) return;
+    Audio::mixer().masterVolume = std::clamp(v, 0.0f, 1.0f);
+}
+
+bool AudioListener::pause() { return Audio::mixer().paused; }
+void AudioListener::SetPause(bool paused) { Audio::mixer().paused = paused; }
+
+AudioListener* AudioListener::active() { return Listeners().empty() ? nullptr : Listeners().front(); }
+
+void AudioListener::OnEnable() {
+    if (std::find(Listeners().begin(), Listeners().end(), this) == Listeners().end()) Listeners().push_back(this);
+}
+
+void AudioListener::OnDisable() { std::erase(Listeners(), this); }
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/audio/AudioOutput.h"
+
+#include "engine/audio/SoftwareMixer.h"
+#include "engine/core/Debug.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+namespace engine {
+
+void NullAudioOutput::Pump(SoftwareMixer& mixer, float dt) {
+    if (!std::isfinite(dt) || dt <= 0) return;
+    m_carry += double(dt) * m_rate;
+    int frames = int(m_carry);
+    m_carry -= frames;
+    if (frames <= 0) return;
+    m_block.resize(size_t(frames) * 2);
+    mixer.Mix(m_block.data(), frames);
+    if (!keepLastBlock) m_block.clear();
+}
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
+    auto tryOpen = [](std::unique_ptr<SdlAudioOutput>& out) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (dev == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        out.reset(new SdlAudioOutput());
+        out->m_device = dev;
+        out->m_rate = have.freq;
+        out->m_targetFrames = std::max(2048, int(have.samples) * 3);
+        out->m_driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "sdl";
+        SDL_PauseAudioDevice(dev, 0);
+        return true;
+    };
+    std::unique_ptr<SdlAudioOutput> out;
+    if (tryOpen(out)) return out;
+    std::string first = SDL_GetError();
+    // No sound card: SDL's default device fails; the dummy driver keeps timing right.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (tryOpen(out)) {
+        Debug::LogWarning("Audio: no sound device (", first, "); playing into the dummy driver");
+        return out;
+    }
+    if (error) *error = "no audio output: " + first + " / " + SDL_GetError();
+    return nullptr;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudioOutput::Pump(SoftwareMixer& mixer, float) {
+    const int queued = int(SDL_GetQueuedAudioSize(m_device) / (sizeof(float) * 2));
+    const int frames = m_targetFrames - queued;
+    if (frames <= 0) return;
+    m_block.resize(size_t(frames) * 2);
+    mixer.Mix(m_block.data(), frames);
+    SDL_QueueAudio(m_device, m_block.data(), Uint32(m_block.size() * sizeof(float)));
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/input/Cursor.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+void Cursor::SetLockState(CursorLockMode mode) {
+    s_lock = mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_SetRelativeMouseMode(mode == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_SetWindowGrab(w, mode == CursorLockMode::None ? SDL_FALSE : SDL_TRUE);
+}
+
+void Cursor::SetVisible(bool visible) {
+    s_visible = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/navigation/NavMeshBuilder.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshSourceTag.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
+
+namespace engine {
+
+namespace {
+
+NavMeshSourceFilter g_lastFilter;
+bool g_hasBuilt = false;
+
+bool Marked(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<NavMeshSourceTag>()) return true;
+    return false;
+}
+
+void AddCollider(const Collider& c, NavMeshGeometry& out) {
+    const Transform* t = c.transform();
+    const Matrix4x4 m = t->localToWorldMatrix();
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        Matrix4x4 local = glm::translate(Matrix4x4(1.0f), box->center) * glm::scale(Matrix4x4(1.0f), box->size);
+        std::vector<Vector3> v = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f}, {-.5f, .5f, -.5f},
+                                  {-.5f, -.5f, .5f},  {.5f, -.5f, .5f},  {.5f, .5f, .5f},  {-.5f, .5f, .5f}};
+        std::vector<int> idx = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        out.AddTriangles(v, idx, m * local);
+    } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(&c)) {
+        if (terrain->terrainData) out.AddHeightfield(*terrain->terrainData, m);
+    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        if (mesh->sharedMesh) out.AddTriangles(mesh->sharedMesh->vertices, mesh->sharedMesh->indices, m);
+    } else if (!c.IsCharacterCollider()) {
+        // Round shapes block as their bounds.
+        Bounds b = c.bounds();
+        if (b.size() != Vector3(0)) out.AddBox(b.center(), b.size());
+    }
+}
+
+}  // namespace
+
+void NavMeshBuilder::CollectSources(const NavMeshSourceFilter& filter, NavMeshGeometry& out) {
+    out.Clear();
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        Scene* scene = SceneManager::GetSceneAt(i);
+        if (!scene || !scene->isLoaded()) continue;
+        for (GameObject* go : scene->AllObjects()) {
+            if (!go->activeInHierarchy() || !(filter.layerMask & (1 << go->layer()))) continue;
+            if (filter.onlyMarked && !Marked(go)) continue;
+            for (Collider* c : go->GetComponents<Collider>()) {
+                if (!c->enabled() || c->isTrigger || c->attachedRigidbody() || c->IsCharacterCollider()) continue;
+                AddCollider(*c, out);
+            }
+        }
+    }
+}
+
+bool NavMeshBuilder::BuildNavMesh(const NavMeshBuildSettings& settings, const NavMeshSourceFilter& filter,
+                                  NavMeshBuildReport* report) {
+    NavMeshGeometry geometry;
+    CollectSources(filter, geometry);
+    NavigationSystem& nav = NavigationSystem::Instance();
+    bool ok = nav.world().Build(geometry, settings, report);
+    g_lastFilter = filter;
+    g_hasBuilt = true;
+    nav.OnMeshRebuilt();
+    return ok;
+}
+
+int NavMeshBuilder::UpdateNavMesh(const Vector3& boundsMin, const Vector3& boundsMax) {
+    if (!g_hasBuilt) {
+        Debug::LogWarning("Navigation: UpdateNavMesh before any navmesh was built");
+        return 0;
+    }
+    NavMeshGeometry geometry;
+    CollectSources(g_lastFilter, geometry);
+    NavigationSystem& nav = NavigationSystem::Instance();
+    int n = nav.world().RebuildTiles(geometry, boundsMin, boundsMax);
+    nav.OnMeshRebuilt();
+    return n;
+}
+
+}  // namespace engine

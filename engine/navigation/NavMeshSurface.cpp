@@ -1,0 +1,49 @@
+#include "engine/navigation/NavMeshSurface.h"
+
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavigationSystem.h"
+
+namespace engine {
+
+bool NavMeshSurface::BuildNavMesh() {
+    NavMeshSourceFilter filter;
+    filter.layerMask = layerMask;
+    filter.onlyMarked = onlyMarked;
+    return NavMeshBuilder::BuildNavMesh(settings, filter, &m_report);
+}
+
+void NavMeshSurface::Start() {
+    if (buildOnStart) BuildNavMesh();
+}
+
+void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
+    t.Field("layerMask", &NavMeshSurface::layerMask);
+    t.Field("onlyMarked", &NavMeshSurface::onlyMarked);
+    t.Field("buildOnStart", &NavMeshSurface::buildOnStart);
+    auto setting = [&t](const char* name, float NavMeshBuildSettings::*m) {
+        t.template Property<float>(
+            name, [m](const NavMeshSurface& s) { return s.settings.*m; },
+            [m](NavMeshSurface& s, float v) { s.settings.*m = v; });
+    };
+    setting("agentRadius", &NavMeshBuildSettings::agentRadius);
+    setting("agentHeight", &NavMeshBuildSettings::agentHeight);
+    setting("agentClimb", &NavMeshBuildSettings::agentClimb);
+    setting("agentSlope", &NavMeshBuildSettings::agentSlope);
+    setting("cellSize", &NavMeshBuildSettings::cellSize);
+    setting("cellHeight", &NavMeshBuildSettings::cellHeight);
+    t.template Property<int>(
+        "tileSize", [](const NavMeshSurface& s) { return s.settings.tileSize; },
+        [](NavMeshSurface& s, int v) { s.settings.tileSize = v; });
+    t.template Property<double>(
+        "lastBuildMilliseconds", [](const NavMeshSurface& s) { return s.lastBuildMilliseconds(); },
+        [](NavMeshSurface&, double) {});
+    t.template Property<int>(
+        "lastBuildPolygons", [](const NavMeshSurface& s) { return s.lastBuildPolygons(); }, [](NavMeshSurface&, int) {});
+    // The debug draw toggle of the windowed build (mesh edges and agent paths).
+    t.template Property<bool>(
+        "debugDraw", [](const NavMeshSurface&) { return NavigationSystem::Instance().debugDraw; },
+        [](NavMeshSurface&, bool on) { NavigationSystem::Instance().debugDraw = on; });
+    t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// A scene's navmesh settings asset and build trigger: builds at Start (when
+// asked) and on BuildNavMesh.
+#include "engine/core/Component.h"
+#include "engine/navigation/NavMeshTypes.h"
+#include "engine/serialize/TypeRegistry.h"
+
+namespace engine {
+
+class NavMeshSurface : public Component {
+public:
+    int layerMask = ~0;
+    bool onlyMarked = false;
+    bool buildOnStart = true;
+    NavMeshBuildSettings settings;
+
+    bool BuildNavMesh();
+    /// Milliseconds and polygons of the last build (for tools and checks).
+    double lastBuildMilliseconds() const { return m_report.milliseconds; }
+    int lastBuildPolygons() const { return m_report.polygons; }
+
+    static void Reflect(TypeBuilder<NavMeshSurface>& t);
+
+protected:
+    void Start() override;
+
+private:
+    NavMeshBuildReport m_report;
+};
+
+}  // namespace engine

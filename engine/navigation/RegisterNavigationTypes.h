@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+class TypeRegistry;
+void RegisterNavigationTypes(TypeRegistry& registry);
+void RegisterNavigationTypes();
+}  // namespace engine

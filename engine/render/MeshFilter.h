@@ -1,0 +1,28 @@
+#pragma once
+// Which mesh an object shows. In scene files "mesh" is a primitive name ("Cube",
+// "Sphere", ...) or a mesh asset path ("Meshes/Barrel.mesh.json").
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+#include <memory>
+
+namespace engine {
+
+template <typename T> class TypeBuilder;
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> sharedMesh() const { return m_mesh; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+    /// This filter's own copy of the mesh (made on first use) for editing.
+    std::shared_ptr<Mesh> mesh();
+    void SetMesh(std::shared_ptr<Mesh> mesh) { SetSharedMesh(std::move(mesh)); }
+
+    static void Reflect(TypeBuilder<MeshFilter>& t);
+
+private:
+    std::shared_ptr<Mesh> m_mesh;
+    bool m_ownsMesh = false;
+};
+
+}  // namespace engine

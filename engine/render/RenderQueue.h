@@ -1,0 +1,58 @@
+#pragma once
+// What renderers hand to the scene renderer for one camera: a list of draw items
+// (mesh, look, world matrix), sorted and batched into instanced draws.
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Projection.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+struct RenderView {
+    const Camera* camera = nullptr;
+    Vector3 position{0, 0, 0};
+    Vector3 forward{0, 0, 1};
+    Vector3 up{0, 1, 0};
+    Vector3 right{1, 0, 0};
+    Matrix4x4 view{1.0f}, projection{1.0f};
+    std::array<Vector4, 6> frustum{};
+    int cullingMask = -1;
+    std::array<float, 32> layerCullDistances{};
+    bool layerCullSpherical = false;
+    float farClip = 1000.0f;
+
+    /// Layer mask, per-layer distance and frustum test of a world bounding sphere.
+    bool Sees(int layer, const Vector3& center, float radius) const;
+};
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Texture* texture = nullptr;
+    ShadingModel shading = ShadingModel::Lit;
+    bool doubleSided = false;
+    int sortingOrder = 0;
+    Matrix4x4 model{1.0f};
+    Color color{1, 1, 1, 1};
+    float distance = 0;  // from the camera, for transparent ordering
+};
+
+class RenderQueue {
+public:
+    void Add(const DrawItem& item) { m_items.push_back(item); }
+    void Clear() { m_items.clear(); }
+    size_t size() const { return m_items.size(); }
+    const std::vector<DrawItem>& items() const { return m_items; }
+    /// Opaque first grouped by look and mesh, then transparent back to front;
+    /// consecutive items of the same look and mesh become one instanced draw.
+    void Submit(GraphicsDevice& device);
+
+private:
+    std::vector<DrawItem> m_items;
+    std::vector<DrawInstance> m_instances;
+    std::vector<uint32_t> m_order;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Debug.h"
+#include "engine/render/AssetCodecs.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/Texture2D.h"
+#include "engine/serialize/TypeRegistry.h"
+
+namespace engine {
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    m_shared = std::move(m);
+    m_ownsMaterial = false;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+    if (!m_ownsMaterial) {
+        auto copy = std::make_shared<Material>(*sharedMaterial());
+        copy->name = sharedMaterial()->name + " (Instance)";
+        m_shared = std::move(copy);
+        m_ownsMaterial = true;
+    }
+    return m_shared;
+}
+
+void Renderer::ResolveLook(Color& color, const Texture*& texture, ShadingModel& shading) const {
+    const Material& m = *sharedMaterial();
+    shading = m.shading;
+    color = m_block.HasColor("_Color") ? m_block.GetColor("_Color") : m.color();
+    auto tex = m_block.HasTexture("_MainTex") ? m_block.GetTexture("_MainTex") : m.mainTexture();
+    texture = tex.get();
+}
+
+void Renderer::OnEnable() { RenderRegistry::Add(this); }
+void Renderer::OnDisable() { RenderRegistry::Remove(this); }
+
+void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+    // An asset path, or { "shader", "color", "texture" } for a material of its own.
+    t.Property<std::shared_ptr<Material>>(
+        "material", [](const Renderer& r) { return r.m_shared; },
+        [](Renderer& r, const std::shared_ptr<Material>& m) { r.SetSharedMaterial(m); });
+    // Inline look for scene files: a colour or shading that differs from the shared
+    // material gives this renderer its own copy.
+    t.Property<Color>(
+        "color", [](const Renderer& r) { return r.sharedMaterial()->color(); },
+        [](Renderer& r, const Color& c) {
+            if (!(r.sharedMaterial()->color() == c)) r.material()->SetColorMain(c);
+        });
+    t.Property<std::string>(
+        "shading", [](const Renderer& r) { return std::string(Material::ShadingName(r.sharedMaterial()->shading)); },
+        [](Renderer& r, const std::string& s) {
+            ShadingModel m;
+            if (!Material::ShadingFromName(s, m)) {
+                Debug::LogWarning("Renderer on ", r.name(), ": unknown shading \"", s, "\"");
+                return;
+            }
+            if (r.sharedMaterial()->shading != m) r.material()->shading = m;
+        });
+    t.Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Base of everything drawn in the world. Holds the shared material (which many
+// renderers may use), an optional own copy made by `material()`, and a property
+// block whose values override the material for this renderer only.
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/RenderQueue.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+template <typename T> class TypeBuilder;
+
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+
+    std::shared_ptr<Material> sharedMaterial() const { return m_shared ? m_shared : Material::Default(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    /// This renderer's own material: a copy of the shared one made on first use,
+    /// so changing it leaves other renderers alone.
+    std::shared_ptr<Material> material();
+    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+    /// False while the renderer uses the default material (none was given).
+    bool hasSharedMaterial() const { return m_shared != nullptr; }
+
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_block; }
+    bool HasPropertyBlock() const { return !m_block.isEmpty(); }
+
+    /// World-space box around what is drawn.
+    virtual Bounds bounds() const = 0;
+    /// Drawn by some camera in the last rendered frame.
+    bool isVisible() const { return m_visibleFrame >= 0 && m_visibleFrame == s_renderedFrames; }
+
+    /// Adds this renderer's draws for one view (after culling by the caller).
+    virtual void CollectDraws(const RenderView& view, RenderQueue& queue) = 0;
+    /// Skipped by the scene renderer (drawn by a static batch instead).
+    virtual bool drawnElsewhere() const { return false; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Reflect(TypeBuilder<Renderer>& t);
+
+    // Scene renderer bookkeeping.
+    void MarkVisible() { m_visibleFrame = s_renderedFrames; }
+    static void CountRenderedFrame() { ++s_renderedFrames; }
+
+protected:
+    /// Colour and texture after the property block: "_Color" and "_MainTex".
+    void ResolveLook(Color& color, const Texture*& texture, ShadingModel& shading) const;
+
+private:
+    std::shared_ptr<Material> m_shared;
+    bool m_ownsMaterial = false;
+    MaterialPropertyBlock m_block;
+    int m_visibleFrame = -1;
+    static inline int s_renderedFrames = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/render/SceneRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/StaticBatchingUtility.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+int g_lastVisible = 0;
+
+LightingState CurrentLighting() {
+    LightingState l;
+    if (Light* sun = Light::sun()) {
+        l.hasLight = true;
+        l.directionToLight = -Vec3::Normalized(sun->transform()->forward());
+        float i = std::max(0.0f, sun->intensity);
+        l.lightColor = {sun->color.r * i, sun->color.g * i, sun->color.b * i, 1};
+    }
+    l.ambient = RenderSettings::ambientLight;
+    l.fog = RenderSettings::fog;
+    l.fogMode = int(RenderSettings::fogMode);
+    l.fogColor = RenderSettings::fogColor;
+    l.fogStart = RenderSettings::fogStartDistance;
+    l.fogEnd = RenderSettings::fogEndDistance;
+    l.fogDensity = RenderSettings::fogDensity;
+    return l;
+}
+
+RenderView MakeView(const Camera& cam, const ViewSetup& setup) {
+    RenderView v;
+    v.camera = &cam;
+    v.position = setup.position;
+    v.forward = setup.forward();
+    v.up = setup.rotation * Vector3(0, 1, 0);
+    v.right = setup.rotation * Vector3(1, 0, 0);
+    v.view = Projection::View(setup);
+    v.projection = Projection::Proj(setup);
+    v.frustum = Projection::FrustumPlanes(v.projection * v.view);
+    v.cullingMask = cam.cullingMask;
+    v.layerCullDistances = cam.layerCullDistances;
+    v.layerCullSpherical = cam.layerCullSpherical;
+    v.farClip = setup.farClip;
+    return v;
+}
+
+void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState& lighting, RenderQueue& queue) {
+    ViewSetup setup = cam.viewSetup();
+    if (setup.pixelRect.width < 1 || setup.pixelRect.height < 1) return;
+    RenderView view = MakeView(cam, setup);
+    CameraPass pass;
+    pass.view = view.view;
+    pass.projection = view.projection;
+    pass.position = view.position;
+    pass.viewport = {int(setup.pixelRect.x), int(setup.pixelRect.y), int(setup.pixelRect.width + 0.5f),
+                     int(setup.pixelRect.height + 0.5f)};
+    pass.target = cam.targetTexture.get();
+    pass.clearColor = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
+    pass.clearDepth = cam.clearFlags != CameraClearFlags::Nothing;
+    pass.background = cam.backgroundColor;
+    pass.lighting = lighting;
+    device.BeginPass(pass);
+
+    queue.Clear();
+    int visible = 0;
+    for (Renderer* r : RenderRegistry::renderers()) {
+        if (r->drawnElsewhere()) continue;
+        Bounds b = r->bounds();
+        if (!view.Sees(r->gameObject()->layer(), b.center, glm::length(b.extents))) continue;
+        r->CollectDraws(view, queue);
+        r->MarkVisible();
+        ++visible;
+    }
+    for (const auto& batch : StaticBatchingUtility::batches()) {
+        if (!batch->intact()) continue;
+        Bounds b = batch->bounds();
+        if (!view.Sees(batch->layer, b.center, glm::length(b.extents))) continue;
+        DrawItem item;
+        item.mesh = batch->mesh.get();
+        item.shading = batch->material->shading;
+        item.color = batch->material->color();
+        item.texture = batch->material->mainTexture().get();
+        queue.Add(item);
+        for (auto& m : batch->members) m->MarkVisible();
+        visible += int(batch->members.size());
+    }
+    queue.Submit(device);
+    device.EndPass();
+    g_lastVisible = visible;
+}
+
+}  // namespace
+
+void SceneRenderer::Render(GraphicsDevice& device) {
+    StaticBatch::NextFrame();
+    Renderer::CountRenderedFrame();
+    std::vector<Camera*> cams = RenderRegistry::cameras();
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
+        bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        return a->depth < b->depth;
+    });
+    bool screenDrawn = false;
+    static RenderQueue queue;
+    const LightingState lighting = CurrentLighting();
+    for (Camera* c : cams) {
+        if (!c->targetTexture && !screenDrawn) {
+            // Whatever the first screen camera leaves uncovered should not show stale pixels.
+            CameraPass clear;
+            clear.viewport = {0, 0, Screen::width(), Screen::height()};
+            clear.background = Color::black();
+            device.BeginPass(clear);
+            device.EndPass();
+            screenDrawn = true;
+        }
+        RenderCamera(device, *c, lighting, queue);
+    }
+    if (!screenDrawn) {
+        CameraPass clear;
+        clear.viewport = {0, 0, Screen::width(), Screen::height()};
+        clear.background = Color::black();
+        device.BeginPass(clear);
+        device.EndPass();
+    }
+}
+
+int SceneRenderer::lastVisibleCount() { return g_lastVisible; }
+
+}  // namespace engine

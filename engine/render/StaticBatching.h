@@ -1,0 +1,20 @@
+#pragma once
+// Scene component: batches the static meshes below its object when it starts and
+// each time it is enabled again.
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <typename T> class TypeBuilder;
+
+class StaticBatching : public Component {
+public:
+    void Start() override;
+    void OnEnable() override;
+    static void Reflect(TypeBuilder<StaticBatching>&) {}
+
+private:
+    bool m_started = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// A clickable widget: onClick runs when the pointer is pressed and released on it
+// (or Return is pressed while it is selected), if it is interactable.
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine::ui {
+
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+public:
+    UiEvent<> onClick;
+
+    /// What a click does: runs the listeners when active and interactable.
+    void Press();
+    void OnPointerClick(PointerEventData& e) override;
+    void OnSubmit(BaseEventData& e) override;
+
+    static void Reflect(TypeBuilder<Button>& t);
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,127 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
+#include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+void RectTransform::SetSpec(const RectSpec& s) {
+    anchorMin = s.anchorMin;
+    anchorMax = s.anchorMax;
+    anchoredPosition = s.anchoredPosition;
+    sizeDelta = s.sizeDelta;
+    pivot = s.pivot;
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    RectSpec s = spec();
+    s.SetOffsetMin(value);
+    SetSpec(s);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    RectSpec s = spec();
+    s.SetOffsetMax(value);
+    SetSpec(s);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    if (axis < 0 || axis > 1) return;
+    Vector2 parentSize = ComputePlacement().rect.size() - sizeDelta;  // the anchor box
+    sizeDelta[axis] = size - parentSize[axis];
+}
+
+RectTransform* RectTransform::parentRect() const {
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* r = t->gameObject()->GetComponent<RectTransform>()) return r;
+    return nullptr;
+}
+
+Canvas* RectTransform::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
+    if (m_drivingCanvas) return m_drivingCanvas->RootPlacement();
+    RectSpec s = spec();
+    Vector2 size = LayoutSize(parent.rect.size(), s);
+    Vector2 pivotPos = LayoutPivotPosition(parent.rect, s);
+    const Transform* t = transform();
+    Affine2D local = Affine2D::FromTRS(pivotPos, t->localRotation(), t->localScale());
+    return {parent.localToScreen * local, LocalRect(size, pivot)};
+}
+
+RectTransform::Placement RectTransform::ComputePlacement() const {
+    if (m_drivingCanvas) return m_drivingCanvas->RootPlacement();
+    if (const RectTransform* p = parentRect()) return PlaceIn(p->ComputePlacement());
+    // Outside any canvas the screen is the parent, in pixels.
+    Placement screen{Affine2D::Identity(),
+                     Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()))};
+    return PlaceIn(screen);
+}
+
+Rect RectTransform::rect() const { return ComputePlacement().rect; }
+
+Affine2D RectTransform::localToScreen() const { return ComputePlacement().localToScreen; }
+
+Vector3 RectTransform::position() const {
+    Vector2 p = localToScreen().t;
+    return {p.x, p.y, 0};
+}
+
+std::array<Vector2, 4> RectTransform::GetScreenCorners() const {
+    Placement p = ComputePlacement();
+    const Rect& r = p.rect;
+    return {p.localToScreen.Apply({r.xMin(), r.yMin()}), p.localToScreen.Apply({r.xMin(), r.yMax()}),
+            p.localToScreen.Apply({r.xMax(), r.yMax()}), p.localToScreen.Apply({r.xMax(), r.yMin()})};
+}
+
+Rect RectTransform::screenRect() const {
+    auto c = GetScreenCorners();
+    Vector2 lo = c[0], hi = c[0];
+    for (const Vector2& v : c) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
+std::optional<Vector2> RectTransform::ScreenToLocal(Vector2 screenPoint) const {
+    auto inv = localToScreen().Inverse();
+    if (!inv) return std::nullopt;
+    return inv->Apply(screenPoint);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+    Placement p = ComputePlacement();
+    auto inv = p.localToScreen.Inverse();
+    return inv && p.rect.Contains(inv->Apply(screenPoint));
+}
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin);
+    t.Field("anchorMax", &RectTransform::anchorMax);
+    t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field("pivot", &RectTransform::pivot);
+}
+
+RectTransform* EnsureRectTransform(GameObject* object) {
+    if (!object) return nullptr;
+    if (auto* r = object->GetComponent<RectTransform>()) return r;
+    return object->AddComponent<RectTransform>();
+}
+
+GameObject* CreateUiObject(const std::string& name, Transform* parent) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>();
+    if (parent) go->SetLayer(parent->gameObject()->layer());
+    return go;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,173 @@
+#include "platform/remoteconfig/HostedServices.h"
+
+#include "engine/core/Debug.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
+#include "platform/push/LocalPushService.h"
+#include "platform/remoteconfig/LocalFileConfigBackend.h"
+#include "platform/remoteconfig/RemoteConfigClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+std::unique_ptr<HostedServices> g_default;
+
+std::filesystem::path InDataFolder(const std::filesystem::path& path) {
+    return path.is_absolute() ? path : engine::DataFolder::persistentDataPath() / path;
+}
+
+// Reads one member when it has the expected kind; says so when it has another.
+template <typename T>
+void Read(const nlohmann::json& section, const char* sectionName, const char* key, T& out) {
+    auto it = section.find(key);
+    if (it == section.end()) return;
+    try {
+        out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        engine::Debug::LogWarning("services.json: ", sectionName, ".", key, " has the wrong kind of value; ignored");
+    }
+}
+
+void ReadPath(const nlohmann::json& section, const char* sectionName, const char* key, std::filesystem::path& out) {
+    std::string text;
+    Read(section, sectionName, key, text);
+    if (!text.empty()) out = text;
+}
+
+nlohmann::json Section(const nlohmann::json& doc, const char* name) {
+    auto it = doc.find(name);
+    if (it == doc.end()) return nlohmann::json::object();
+    if (!it->is_object()) {
+        engine::Debug::LogWarning("services.json: \"", name, "\" is not an object; ignored");
+        return nlohmann::json::object();
+    }
+    return *it;
+}
+
+}  // namespace
+
+const char* ToString(DependencyStatus status) {
+    switch (status) {
+    case DependencyStatus::Available: return "available";
+    case DependencyStatus::UnavailableDisabled: return "unavailable (disabled)";
+    case DependencyStatus::UnavailableInvalid: return "unavailable (invalid)";
+    case DependencyStatus::UnavailableMissing: return "unavailable (missing)";
+    case DependencyStatus::UnavailablePermission: return "unavailable (permission)";
+    case DependencyStatus::UnavailableUpdating: return "unavailable (updating)";
+    case DependencyStatus::UnavailableUpdaterequired: return "unavailable (update required)";
+    case DependencyStatus::UnavailableOther: return "unavailable";
+    }
+    return "?";
+}
+
+HostedServices::Options HostedServices::Options::Load() {
+    Options o;
+    std::filesystem::path configFile = "remote_config.json", database = "analytics.sqlite", push = "push";
+
+    const auto file = engine::DataFolder::persistentDataPath() / "services.json";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::string error;
+        auto text = engine::Files::ReadAll(file, &error);
+        nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!text) {
+            engine::Debug::LogWarning("Cannot read ", file.string(), ": ", error, "; using the local services");
+        } else if (doc.is_discarded() || !doc.is_object()) {
+            engine::Debug::LogWarning(file.string(), " is not a JSON object; using the local services");
+        } else {
+            const auto rc = Section(doc, "remoteConfig");
+            Read(rc, "remoteConfig", "backend", o.remoteConfigBackend);
+            ReadPath(rc, "remoteConfig", "file", configFile);
+            Read(rc, "remoteConfig", "url", o.remoteConfigHttp.url);
+            Read(rc, "remoteConfig", "timeoutSeconds", o.remoteConfigHttp.timeoutSeconds);
+            ReadPath(rc, "remoteConfig", "caFile", o.remoteConfigHttp.caFile);
+            const auto an = Section(doc, "analytics");
+            ReadPath(an, "analytics", "database", database);
+            Read(an, "analytics", "collectorUrl", o.analytics.collectorUrl);
+            Read(an, "analytics", "batchSize", o.analytics.batchSize);
+            Read(an, "analytics", "uploadIntervalSeconds", o.analytics.uploadIntervalSeconds);
+            Read(an, "analytics", "requestTimeoutSeconds", o.analytics.requestTimeoutSeconds);
+            ReadPath(an, "analytics", "caFile", o.analytics.caFile);
+            const auto pu = Section(doc, "push");
+            ReadPath(pu, "push", "folder", push);
+            Read(pu, "push", "pollIntervalSeconds", o.pushPollIntervalSeconds);
+        }
+    }
+    if (const char* url = std::getenv("SALTMARROW_REMOTE_CONFIG_URL"); url && *url) {
+        o.remoteConfigBackend = "http";
+        o.remoteConfigHttp.url = url;
+    }
+    if (const char* url = std::getenv("SALTMARROW_ANALYTICS_COLLECTOR"); url && *url) o.analytics.collectorUrl = url;
+
+    o.remoteConfigFile = InDataFolder(configFile);
+    o.analytics.database = InDataFolder(database);
+    o.pushFolder = InDataFolder(push);
+    if (!o.remoteConfigHttp.caFile.empty()) o.remoteConfigHttp.caFile = InDataFolder(o.remoteConfigHttp.caFile);
+    if (!o.analytics.caFile.empty()) o.analytics.caFile = InDataFolder(o.analytics.caFile);
+    return o;
+}
+
+HostedServices::HostedServices(std::unique_ptr<RemoteConfigService> remoteConfig,
+                               std::unique_ptr<AnalyticsService> analytics, std::unique_ptr<PushService> push)
+    : m_remoteConfig(std::move(remoteConfig)), m_analytics(std::move(analytics)), m_push(std::move(push)) {}
+
+HostedServices::~HostedServices() { m_thread.CancelPending(); }
+
+std::unique_ptr<HostedServices> HostedServices::Create(const Options& options) {
+    std::unique_ptr<RemoteConfigBackend> backend;
+    if (options.remoteConfigBackend == "http") {
+        backend = std::make_unique<HttpConfigBackend>(options.remoteConfigHttp);
+    } else {
+        if (options.remoteConfigBackend != "local")
+            engine::Debug::LogWarning("Unknown remote-configuration backend \"", options.remoteConfigBackend,
+                                      "\"; using the local file");
+        backend = std::make_unique<LocalFileConfigBackend>(options.remoteConfigFile);
+    }
+    engine::Debug::Log("Remote configuration from ", backend->describe(), "; analytics in ",
+                       options.analytics.database.string(),
+                       options.analytics.collectorUrl.empty() ? std::string() : ", uploaded to " + options.analytics.collectorUrl,
+                       "; push inbox ", LocalPushService::InboxOf(options.pushFolder).string());
+    return std::make_unique<HostedServices>(std::make_unique<RemoteConfigClient>(std::move(backend)),
+                                            std::make_unique<AnalyticsClient>(options.analytics),
+                                            std::make_unique<LocalPushService>(options.pushFolder,
+                                                                               options.pushPollIntervalSeconds));
+}
+
+HostedServices& HostedServices::DefaultInstance() {
+    std::lock_guard lock(g_mutex);
+    if (!g_default) g_default = Create(Options::Load());
+    return *g_default;
+}
+
+void HostedServices::SetDefaultInstance(std::unique_ptr<HostedServices> services) {
+    std::unique_ptr<HostedServices> old;
+    {
+        std::lock_guard lock(g_mutex);
+        old = std::move(g_default);
+        g_default = std::move(services);
+    }
+}
+
+DependencyStatus HostedServices::CheckDependencies(std::string* why) const {
+    if (!m_remoteConfig->CheckAvailable(why) || !m_analytics->CheckAvailable(why) || !m_push->CheckAvailable(why))
+        return DependencyStatus::UnavailableOther;
+    return DependencyStatus::Available;
+}
+
+void HostedServices::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    m_thread.Post([this, done = std::move(done)] {
+        std::string why;
+        const DependencyStatus status = CheckDependencies(&why);
+        if (status != DependencyStatus::Available)
+            engine::Debug::LogWarning("Hosted services ", ToString(status), ": ", why);
+        if (done) done(status);
+    });
+}
+
+}  // namespace platform
