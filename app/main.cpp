@@ -6,6 +6,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Graphics.h"
 #include "engine/runtime/Automation.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
@@ -79,16 +80,19 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     RuntimeOptions options;
-    options.headless = true;  // the window comes with the renderer
+    options.headless = cl.headless;
+    options.offscreenRendering = cl.headless && !cl.screenshot.empty();
     options.touch = cl.touch;
     options.dataDir = cl.dataDir;
     options.assetsDir = cl.assetsDir;
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
-    if (!cl.headless)
-        Debug::Log("This build has no window yet: running the headless default scene (use --headless to silence this)");
-    if (!Runtime::Start(options)) return 1;
+    if (!Runtime::Start(options)) {
+        std::fprintf(stderr, "saltmarrow: cannot start%s\n",
+                     cl.headless ? "" : " a window; try --headless to run without one");
+        return 1;
+    }
     Debug::Log("Saltmarrow ", SALTMARROW_VERSION, ": data in ", DataFolder::persistentDataPathString());
 
     std::string scene = FirstScene(cl);
@@ -97,7 +101,9 @@ int main(int argc, char** argv) {
         Runtime::Shutdown();
         return 1;
     }
-    int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.frames < 0 && !cl.automation, options.frameTime);
+    // Headless runs without a frame count keep real time; windowed runs are paced by vsync.
+    int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.headless && cl.frames < 0, options.frameTime);
+    if (!cl.screenshot.empty() && !SaveScreenshot(cl.screenshot)) code = code ? code : 1;
     Runtime::Shutdown();
     return code;
 }

@@ -9,9 +9,10 @@ struct State {
     std::unique_ptr<SoftwareMixer> mixer = std::make_unique<SoftwareMixer>(48000);
     std::unique_ptr<AudioOutput> output = std::make_unique<NullAudioOutput>(48000);
 };
+// Never destroyed: sources torn down during exit still stop their voices here.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 }  // namespace
 

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 std::vector<AudioListener*>& Listeners() {
-    static std::vector<AudioListener*> l;
-    return l;
+    static auto* l = new std::vector<AudioListener*>();  // outlives scenes torn down at exit
+    return *l;
 }
 }  // namespace
 
@@ -32,5 +32,6 @@ void AudioListener::OnEnable() {
 }
 
 void AudioListener::OnDisable() { std::erase(Listeners(), this); }
+AudioListener::~AudioListener() { std::erase(Listeners(), this); }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ public:
     /// The enabled listener that 3D sound is measured from (first enabled), or null.
     static AudioListener* active();
 
+    ~AudioListener() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<AudioListener>&) {}

@@ -14,8 +14,8 @@ namespace engine {
 
 namespace {
 std::vector<AudioSource*>& Sources() {
-    static std::vector<AudioSource*> s;
-    return s;
+    static auto* s = new std::vector<AudioSource*>();  // outlives scenes torn down at exit
+    return *s;
 }
 }  // namespace
 
@@ -140,6 +140,12 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
+    Stop();
+    std::erase(Sources(), this);
+}
+
+AudioSource::~AudioSource() {
+    // Voices must not outlive their source, even when it goes without OnDestroy.
     Stop();
     std::erase(Sources(), this);
 }

@@ -57,6 +57,7 @@ public:
 
     static const std::vector<AudioSource*>& all();
 
+    ~AudioSource() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -66,6 +66,7 @@ Ray Camera::ViewportPointToRay(const Vector3& vp) const {
     return ScreenPointToRay({p.x + vp.x * p.width, p.y + vp.y * p.height, 0});
 }
 
+Camera::~Camera() { RenderRegistry::Remove(this); }
 void Camera::OnEnable() { RenderRegistry::Add(this); }
 void Camera::OnDisable() { RenderRegistry::Remove(this); }
 

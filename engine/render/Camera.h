@@ -66,6 +66,7 @@ public:
     Matrix4x4 projectionMatrix() const;
     ViewSetup viewSetup() const;
 
+    ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
 

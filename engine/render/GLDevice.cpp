@@ -47,6 +47,7 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uLit;
+uniform int uTextured;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -55,7 +56,8 @@ uniform vec4 uFogColor;
 uniform vec4 uFog; // mode (0 = off), start, end, density
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTexture, vUV) * vColor;
+    // Untextured surfaces skip the fetch: it is a good part of a software rasteriser's work.
+    vec4 c = uTextured == 1 ? texture(uTexture, vUV) * vColor : vColor;
     if (uLit == 1) {
         vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
         float diffuse = max(dot(n, uLightDirection), 0.0);
@@ -159,6 +161,8 @@ struct GLDevice::Impl {
     };
 
     GLuint meshProgram = 0, overlayProgram = 0;
+    GLint uTextured = -1;
+    int boundTextured = -1;
     GLint uViewProjection = -1, uLit = -1, uLightDirection = -1, uLightColor = -1, uAmbient = -1,
           uCameraPosition = -1, uFogColor = -1, uFog = -1, uMeshTexture = -1;
     GLint uScreen = -1, uOverlayTexture = -1;
@@ -335,6 +339,7 @@ std::unique_ptr<GLDevice> GLDevice::Create(std::string* error) {
     auto u = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
     m.uViewProjection = u("uViewProjection");
     m.uLit = u("uLit");
+    m.uTextured = u("uTextured");
     m.uLightDirection = u("uLightDirection");
     m.uLightColor = u("uLightColor");
     m.uAmbient = u("uAmbient");
@@ -445,6 +450,7 @@ void GLDevice::BeginPass(const CameraPass& pass) {
     glUniform4f(m->uFog, l.fog ? float(l.fogMode) : 0.0f, l.fogStart, l.fogEnd, l.fogDensity);
     glUniform1i(m->uMeshTexture, 0);
     m->boundLit = -1;
+    m->boundTextured = -1;
     m->blendMode = -1;
     m->cullMode = -1;
     m->boundTexture = 0;
@@ -465,7 +471,12 @@ void GLDevice::Draw(const DrawBatch& b) {
     if (b.shading == ShadingModel::Additive) blend = 2;
     m->SetBlend(blend);
     m->SetCull(b.doubleSided);
-    m->BindTexture(m->TextureName(b.texture));
+    const int textured = b.texture ? 1 : 0;
+    if (m->boundTextured != textured) {
+        glUniform1i(m->uTextured, textured);
+        m->boundTextured = textured;
+    }
+    if (textured) m->BindTexture(m->TextureName(b.texture));
     glBindBuffer(GL_ARRAY_BUFFER, m->instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.count * sizeof(DrawInstance)), b.instances, GL_STREAM_DRAW);
     glBindVertexArray(g.vao);

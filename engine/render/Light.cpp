@@ -10,6 +10,7 @@ Light* Light::sun() {
     return l.empty() ? nullptr : l.front();
 }
 
+Light::~Light() { RenderRegistry::Remove(this); }
 void Light::OnEnable() { RenderRegistry::Add(this); }
 void Light::OnDisable() { RenderRegistry::Remove(this); }
 

@@ -16,6 +16,7 @@ public:
     /// The light that shades the scene this frame (null = ambient only).
     static Light* sun();
 
+    ~Light() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<Light>& t);

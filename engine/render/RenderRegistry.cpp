@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 template <typename T>
 std::vector<T*>& List() {
-    static std::vector<T*> list;
-    return list;
+    static auto* list = new std::vector<T*>();  // outlives scenes torn down at exit
+    return *list;
 }
 template <typename T>
 void AddTo(T* p) {

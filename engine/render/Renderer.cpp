@@ -31,6 +31,9 @@ void Renderer::ResolveLook(Color& color, const Texture*& texture, ShadingModel& 
     texture = tex.get();
 }
 
+// However an object goes, the registry must not keep a pointer to it.
+Renderer::~Renderer() { RenderRegistry::Remove(this); }
+
 void Renderer::OnEnable() { RenderRegistry::Add(this); }
 void Renderer::OnDisable() { RenderRegistry::Remove(this); }
 

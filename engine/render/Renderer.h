@@ -42,6 +42,7 @@ public:
     /// Skipped by the scene renderer (drawn by a static batch instead).
     virtual bool drawnElsewhere() const { return false; }
 
+    ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
     static void Reflect(TypeBuilder<Renderer>& t);

@@ -5,8 +5,20 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/ApplicationEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/LiveInput.h"
+#include "engine/navigation/RegisterNavigationTypes.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/render/Graphics.h"
+#include "engine/runtime/Automation.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystems.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/SceneFile.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -67,7 +79,14 @@ const RuntimeOptions& Runtime::options() { return S().options; }
 
 void Runtime::RegisterEngineTypes() {
     RegisterCoreTypes();
-    RegisterInputTypes(TypeRegistry::Instance());
+    TypeRegistry& r = TypeRegistry::Instance();
+    RegisterInputTypes(r);
+    RegisterPhysicsTypes(r);
+    RegisterNavigationTypes(r);
+    RegisterAnimationTypes(r);
+    RegisterRenderTypes(r);
+    RegisterAudioTypes(r);
+    RegisterUiTypes(r);
 }
 
 bool Runtime::Start(const RuntimeOptions& options) {
@@ -87,8 +106,42 @@ bool Runtime::Start(const RuntimeOptions& options) {
     Time::SetClockMode(options.headless ? Time::ClockMode::Virtual : Time::ClockMode::Real, options.frameTime);
     SceneFile::InstallSceneLoader();
     RegisterEngineTypes();
-    InputSystem::Install(nullptr, true);
+
+    // Presentation: a window with OpenGL, or nothing at all for headless runs.
+    GraphicsSettings graphics;
+    graphics.backend = options.headless && !options.offscreenRendering ? GraphicsBackend::Null : GraphicsBackend::OpenGL;
+    graphics.window.offscreen = options.headless && options.offscreenRendering;
+    graphics.window.width = options.width;
+    graphics.window.height = options.height;
+    graphics.window.fullscreen = options.fullscreen;
+    graphics.window.vsync = options.vsync;
+    std::string error;
+    if (!Graphics::Initialize(graphics, &error)) {
+        Debug::LogError("No window: ", error);
+        return false;
+    }
+    Audio::Initialize(options.headless ? AudioBackend::Null : AudioBackend::Auto);
+
+    std::string bindings = AssetDatabase::Resolve("Settings/InputBindings.json");
+    InputSystem::Install(bindings.empty() ? nullptr : bindings.c_str(), true);
     Input::SetMouseActsAsTouch(options.touch);
+    if (!options.headless) {
+        LiveInput::Start(options.touch);
+        ApplicationEvents::quitRequested.Add(std::function<void()>([] { Runtime::Quit(0); }));
+    }
+    PhysicsSystem::Instance().ApplyProjectSettings();
+    RenderSystem::Install(!options.headless);
+    // A run with a picture can be looked at from outside.
+    Automation::AddCommand("screenshot", [](const nlohmann::json& r) {
+        auto it = r.find("path");
+        if (it == r.end() || !it->is_string() || it->get<std::string>().empty())
+            throw AutomationError("request needs a string 'path'");
+        if (!SaveScreenshot(it->get<std::string>()))
+            throw AutomationError("no picture to save (headless runs have none; use --screenshot or a window)");
+        return nlohmann::json{{"path", it->get<std::string>()}};
+    });
+    AudioSystem::Install();
+    ui::UiSystems::Install();
     s.started = true;
     for (auto& [name, hook] : s.hooks) {
         try {
@@ -104,7 +157,13 @@ void Runtime::Shutdown() {
     RuntimeState& s = S();
     if (!s.started) return;
     PlayerPrefs::Close();
+    ui::UiSystems::Uninstall();
+    AudioSystem::Uninstall();
+    RenderSystem::Uninstall();
+    if (LiveInput::isRunning()) LiveInput::Stop();
     InputSystem::Uninstall();
+    Audio::Shutdown();
+    Graphics::Shutdown();
     s.started = false;
 }
 

@@ -15,6 +15,7 @@ struct RuntimeOptions {
     int width = 1280, height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    bool offscreenRendering = false;  // headless, but with an offscreen GL picture (screenshots)
 };
 
 class Runtime {

@@ -28,6 +28,8 @@ using namespace engine;
 
 namespace {
 
+constexpr int kGroundLayer = 4;
+
 bool StartGL() {
     static int state = 0;  // 0 untried, 1 ok, 2 failed
     if (state == 0) {
@@ -93,9 +95,10 @@ void BuildDemoWorld(int primitives) {
     auto terrain = Object("Terrain", field.BuildMesh([](float t) {
         return t < 0.1f ? Color(0.93f, 0.84f, 0.6f) : Color(0.35f + 0.2f * t, 0.6f, 0.3f);
     }), Mat(ShadingModel::Lit, Color::white()), {-100, -3, 80});
-    (void)terrain;
-    Object("Sea", Primitives::Get(PrimitiveType::Plane), Mat(ShadingModel::Transparent, Color(0.1f, 0.45f, 0.7f, 0.8f)),
+    terrain->SetLayer(kGroundLayer);
+    GameObject* sea = Object("Sea", Primitives::Get(PrimitiveType::Plane), Mat(ShadingModel::Transparent, Color(0.1f, 0.45f, 0.7f, 0.8f)),
            {0, 0, 40}, {60, 1, 60});
+    sea->SetLayer(kGroundLayer);
 
     const PrimitiveType kinds[] = {PrimitiveType::Cube, PrimitiveType::Sphere, PrimitiveType::Cylinder,
                                    PrimitiveType::Cone, PrimitiveType::Capsule};
@@ -127,6 +130,7 @@ void BuildDemoWorld(int primitives) {
     miniCam->farClipPlane = 400;
     miniCam->targetTexture = std::make_shared<RenderTexture>(256, 256);
     miniCam->depth = -1;
+    miniCam->cullingMask = 1 << kGroundLayer;  // a map shows the ground; markers go on the HUD
 }
 
 // A full HUD's worth of quads: panels, icons, 40 text runs of 20 glyphs.

@@ -3,6 +3,7 @@
 #include "engine/input/InputBindings.h"
 #include "engine/input/LiveInput.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/SdlEventPump.h"
 
 #include "engine/core/Debug.h"
 
@@ -255,4 +256,25 @@ TEST_F(InputTest, SdlEventsBecomeInputAndWindowFocusNotifies) {
     EXPECT_FALSE(Input::GetButton("Jump"));
     ApplicationEvents::focusChanged.Clear();
     ApplicationEvents::pauseChanged.Clear();
+}
+
+TEST_F(InputTest, LiveSourceReadsQueuedSdlEventsThroughThePump) {
+    ASSERT_TRUE(LiveInput::Start(false));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_V;
+    e.key.keysym.sym = SDLK_v;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    std::vector<int> quits;
+    ApplicationEvents::quitRequested.Add(std::function<void()>([&] { quits.push_back(1); }));
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_GE(SdlEventPump::Poll(), 2);
+    Input::state().Update(0.016f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::V));
+    EXPECT_EQ(quits.size(), 1u);
+    ApplicationEvents::quitRequested.Clear();
+    LiveInput::Stop();
+    EXPECT_EQ(SdlEventPump::Poll(), 0);  // SDL events are off again: nothing is read
 }
