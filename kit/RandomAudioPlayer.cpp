@@ -15,7 +15,7 @@ const std::vector<std::shared_ptr<engine::AudioClip>>& SoundBank::Clips() {
         m_resolved = true;
         for (const std::string& path : clips) {
             auto clip = engine::AssetDatabase::Load<engine::AudioClip>(path);
-            if (clip) loaded.push_back(clip);
+            if (clip && !clip->isMissing()) loaded.push_back(clip);
             else engine::Debug::LogWarning("Sound bank '", name, "': clip '", path, "' not found");
         }
     }

@@ -154,8 +154,8 @@ void TimelinePlayer::Evaluate(float from, float to, bool starting) {
                             source = target->AddComponent<engine::AudioSource>();
                             source->playOnAwake = false;
                         }
-                        if (auto sound = engine::AssetDatabase::Load<engine::AudioClip>(c.clip))
-                            source->PlayOneShot(sound, c.volume);
+                        auto sound = engine::AssetDatabase::Load<engine::AudioClip>(c.clip);
+                        if (sound && !sound->isMissing()) source->PlayOneShot(sound, c.volume);
                     }
                 }
                 break;

@@ -73,7 +73,22 @@ void Animator::OnDestroy() {
 
 // ---------------------------------------------------------------- controller and bones
 
+void Animator::RestoreBindPose() {
+    // Bones go back to where they were before this controller moved them.
+    if (!m_bound || !m_playback) return;
+    const AnimatorBindings& b = m_controller->bindings();
+    for (size_t i = 0; i < m_bones.size() && i < b.boneChannels.size(); ++i) {
+        Transform* bone = m_bones[i].get();
+        if (!bone || !b.boneChannels[i]) continue;
+        const int slot = static_cast<int>(i);
+        bone->SetLocalPosition(m_playback->defaultPosition(slot));
+        bone->SetLocalRotation(m_playback->defaultRotation(slot));
+        bone->SetLocalScale(m_playback->defaultScale(slot));
+    }
+}
+
 void Animator::SetController(AnimatorControllerPtr controller) {
+    RestoreBindPose();
     m_controller = std::move(controller);
     m_behaviours.clear();
     m_bones.clear();
@@ -131,6 +146,7 @@ void Animator::Bind() {
 
 void Animator::Rebind() {
     if (!m_playback) return;
+    RestoreBindPose();
     m_playback->Reset();
     m_bound = false;
     Bind();

@@ -158,6 +158,7 @@ private:
 
     void Evaluate(float deltaTime);
     void Bind();
+    void RestoreBindPose();
     void WritePose();
     void HandRootMotion(float deltaTime);
     int Id(std::string_view name, AnimatorControllerParameterType type, const char* op) const;

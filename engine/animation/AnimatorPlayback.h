@@ -98,6 +98,9 @@ public:
     const AnimatorBindings* bindings() const { return m_controller ? &m_controller->bindings() : nullptr; }
     /// Values for bones the current clips do not cover (the rig's rest pose).
     void SetDefaultPose(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale);
+    const Vector3& defaultPosition(int bone) const { return m_defaultPosition[bone]; }
+    const Quaternion& defaultRotation(int bone) const { return m_defaultRotation[bone]; }
+    const Vector3& defaultScale(int bone) const { return m_defaultScale[bone]; }
     const std::vector<Vector3>& posePositions() const { return m_posePosition; }
     const std::vector<Quaternion>& poseRotations() const { return m_poseRotation; }
     const std::vector<Vector3>& poseScales() const { return m_poseScale; }

@@ -2,6 +2,7 @@
 #include "kit/KitTypes.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -14,6 +15,7 @@ protected:
     void SetUp() override {
         engine::FrameLoop::ResetRuntime();
         engine::RegisterAnimationTypes(engine::TypeRegistry::Instance());
+        engine::RegisterAudioTypes(engine::TypeRegistry::Instance());
         kit::RegisterKitTypes(engine::TypeRegistry::Instance());
     }
     void TearDown() override {

@@ -192,6 +192,21 @@ TEST_F(AnimatorComponent, SpeedZeroFreezesAndDisablingStartsOver) {
     EXPECT_EQ(animator->CurrentStatePath(0), "Base Layer.Idle.Rest");
 }
 
+TEST_F(AnimatorComponent, RebindAndNewControllersStartFromTheRestPose) {
+    hips->SetLocalPosition({0, 0.9f, 0});
+    animator->SetController(animtest::Controller(kCharacter));
+    animator->Play("Walk");
+    FrameLoop::Step(20);
+    ASSERT_GT(Quat::Angle(leg->localRotation(), Quat::identity()), 1.0f);
+    animator->Rebind();
+    EXPECT_NEAR(Quat::Angle(leg->localRotation(), Quat::identity()), 0.0f, 1e-3f);
+    EXPECT_NEAR(hips->localPosition().y, 0.9f, 1e-6f);
+    EXPECT_EQ(animator->CurrentStatePath(0), "");  // starts over at the next evaluation
+    FrameLoop::Step(5);
+    animator->SetController(nullptr);
+    EXPECT_NEAR(hips->localPosition().y, 0.9f, 1e-6f);
+}
+
 TEST_F(AnimatorComponent, FieldsAndOperationsThroughTheRegistry) {
     std::string error;
     EXPECT_TRUE(SetField(*animator, "updateMode", "AnimatePhysics", &error)) << error;
