@@ -1,6 +1,7 @@
 // saltmarrow: the game's executable. Parses the command line, brings the runtime
 // up with the chosen backends, loads the first scene and runs the main loop.
 #include "CommandLine.h"
+#include "Modules.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
+    saltmarrow::app::AddLayers();
     if (!Runtime::Start(options)) {
         std::fprintf(stderr, "saltmarrow: cannot start%s\n",
                      cl.headless ? "" : " a window; try --headless to run without one");

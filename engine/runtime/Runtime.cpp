@@ -18,6 +18,9 @@
 #include "engine/render/Graphics.h"
 #include "engine/runtime/Automation.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEventSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystems.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/SceneFile.h"
@@ -59,6 +62,39 @@ struct TransformFields {
                             [](Transform& x, const Vector3& v) { x.SetEulerAngles(v); });
     }
 };
+
+// The interface seen from outside: what is written on screen, and clicks on it.
+void AddUiCommands() {
+    using nlohmann::json;
+    Automation::AddCommand("texts", [](const json&) {
+        json list = json::array();
+        for (ui::Canvas* canvas : ui::Canvas::CanvasesInDrawOrder()) {
+            for (const auto& e : canvas->Build()) {
+                auto* text = dynamic_cast<ui::Text*>(e.graphic);
+                if (!text || text->text.empty() || e.alpha <= 0.01f) continue;
+                list.push_back({{"text", text->text},
+                                {"object", Automation::PathOf(text->gameObject())},
+                                {"x", e.screenBounds.center().x},
+                                {"y", e.screenBounds.center().y}});
+            }
+        }
+        return json{{"texts", list}};
+    });
+    Automation::AddCommand("click", [](const json& r) {
+        ui::PointerEventSystem* events = ui::PointerEventSystem::current();
+        if (!events) throw AutomationError("no pointer event system in the scene");
+        if (auto it = r.find("object"); it != r.end() && it->is_string()) {
+            GameObject* go = Automation::FindObject(it->get<std::string>());
+            if (!go) throw AutomationError("no object '" + it->get<std::string>() + "'");
+            return json{{"clicked", events->Click(go)}};
+        }
+        auto x = r.find("x"), y = r.find("y");
+        if (x == r.end() || y == r.end() || !x->is_number() || !y->is_number())
+            throw AutomationError("click needs an 'object' path or 'x' and 'y'");
+        events->Click(Vector2(x->get<float>(), y->get<float>()));
+        return json{{"clicked", true}};
+    });
+}
 
 void RegisterCoreTypes() {
     static bool done = false;
@@ -142,6 +178,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
     });
     AudioSystem::Install();
     ui::UiSystems::Install();
+    AddUiCommands();
     s.started = true;
     for (auto& [name, hook] : s.hooks) {
         try {

@@ -18,6 +18,7 @@ void Button::OnSubmit(BaseEventData&) { Press(); }
 
 void Button::Reflect(TypeBuilder<Button>& t) {
     t.Inherit<Selectable>();
+    t.Field("onClick", &Button::onClick);
     t.Operation("Press", &Button::Press);
 }
 

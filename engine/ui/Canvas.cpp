@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 
 #include <algorithm>
 
@@ -110,15 +111,18 @@ struct Canvas::Walk {
 
     void Visit(GameObject* go, State state, bool isCanvasObject) {
         if (!go->activeInHierarchy()) return;
-        if (!isCanvasObject) {
-            if (auto* nested = go->GetComponent<Canvas>(); nested && nested->enabled() && nested->overrideSorting)
-                return;  // drawn and hit-tested on its own
+        RectTransform* rt = RectTransform::Of(go);
+        if (!rt) {
+            // A plain object in the tree passes its parent's placement on.
+            for (Transform* child : go->transform()->children()) Visit(child->gameObject(), state, false);
+            return;
         }
-        if (auto* rt = go->GetComponent<RectTransform>()) {
-            state.placement = rt->PlaceIn(state.placement);
-            if (!isCanvasObject) state.rotation = state.rotation * go->transform()->localRotation();
-        }
-        for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+        const RectTransform::Parts& parts = rt->parts();
+        if (!isCanvasObject && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting)
+            return;  // drawn and hit-tested on its own
+        state.placement = rt->PlaceIn(state.placement);
+        if (!isCanvasObject) state.rotation = state.rotation * go->transform()->localRotation();
+        for (CanvasGroup* g : parts.groups) {
             if (!g->isActiveAndEnabled()) continue;
             if (g->ignoreParentGroups) {
                 state.alpha = 1.0f;
@@ -127,21 +131,26 @@ struct Canvas::Walk {
             state.alpha *= Mathf::Clamp01(g->alpha);
             state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
         }
-        for (Graphic* g : go->GetComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            Element e;
-            e.graphic = g;
-            e.localToScreen = state.placement.localToScreen;
-            e.rect = state.placement.rect;
-            e.screenBounds = Bounds(e.localToScreen, e.rect);
-            e.alpha = state.alpha;
-            e.blocksRaycasts = state.blocksRaycasts;
-            e.reversed = (state.rotation * Vectors::forward).z < 0.0f;
-            e.clipped = state.clipped;
-            e.clip = state.clip;
-            out.push_back(e);
+        if (!parts.graphics.empty()) {
+            const Rect bounds = Bounds(state.placement.localToScreen, state.placement.rect);
+            const bool reversed = (state.rotation * Vectors::forward).z < 0.0f;
+            for (Graphic* g : parts.graphics) {
+                if (!g->isActiveAndEnabled()) continue;
+                Element e;
+                e.graphic = g;
+                e.localToScreen = state.placement.localToScreen;
+                e.rect = state.placement.rect;
+                e.screenBounds = bounds;
+                e.alpha = state.alpha;
+                e.blocksRaycasts = state.blocksRaycasts;
+                e.reversed = reversed;
+                e.clipped = state.clipped;
+                e.clip = state.clip;
+                out.push_back(e);
+            }
         }
-        if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
+        if (parts.layoutGroup && parts.layoutGroup->isActiveAndEnabled()) parts.layoutGroup->Arrange(state.placement.rect);
+        if (parts.mask && parts.mask->isActiveAndEnabled()) {
             Rect r = Bounds(state.placement.localToScreen, state.placement.rect);
             state.clip = state.clipped ? Intersect(state.clip, r) : r;
             state.clipped = true;
@@ -180,7 +189,7 @@ void Canvas::Draw(OverlayDrawList& list) {
     const int order = effectiveSortingOrder();
     const Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     MeshContext ctx{scaleFactor(), referencePixelsPerUnit()};
-    UiMesh mesh;
+    UiMesh& mesh = m_mesh;  // kept between frames so its buffers are reused
     for (const Element& e : m_elements) {
         if (e.alpha <= 0.0f || !e.screenBounds.Overlaps(screen)) continue;
         if (e.clipped && !e.screenBounds.Overlaps(e.clip)) continue;

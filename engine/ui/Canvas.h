@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/OverlayDrawList.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMesh.h"
 
 #include <vector>
 
@@ -72,6 +73,7 @@ private:
     struct Walk;
     uint64_t m_enableSequence = 0;
     std::vector<Element> m_elements;
+    UiMesh m_mesh;
 };
 
 }  // namespace engine::ui

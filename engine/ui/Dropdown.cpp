@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/AssetCodecs.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -15,12 +16,7 @@ namespace engine::ui {
 
 void Dropdown::OptionData::Reflect(TypeBuilder<OptionData>& t) {
     t.Field("text", &OptionData::text);
-    t.template Property<std::string>(
-        "image", [](const OptionData& o) { return o.imagePath; },
-        [](OptionData& o, const std::string& path) {
-            o.imagePath = path;
-            o.image = path.empty() ? nullptr : SpriteLibrary::Load(path);
-        });
+    t.Field("image", &OptionData::image);
 }
 
 int Dropdown::value() const {
@@ -48,7 +44,7 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-    for (const auto& t : texts) options.push_back({t, nullptr, {}});
+    for (const auto& t : texts) options.push_back({t, nullptr});
     RefreshShownValue();
 }
 
@@ -63,7 +59,10 @@ void Dropdown::ClearOptions() {
     RefreshShownValue();
 }
 
-void Dropdown::Start() { RefreshShownValue(); }
+void Dropdown::Start() {
+    Selectable::Start();
+    RefreshShownValue();
+}
 
 void Dropdown::OnDisable() {
     Hide();
@@ -181,6 +180,7 @@ void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
     t.Field("captionText", &Dropdown::captionText);
     t.Field("captionImage", &Dropdown::captionImage);
     t.Field("options", &Dropdown::options);
+    t.Field("onValueChanged", &Dropdown::onValueChanged);
     t.template Property<int>(
         "value", [](const Dropdown& d) { return d.value(); },
         [](Dropdown& d, int v) { d.m_value = v; });

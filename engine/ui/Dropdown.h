@@ -20,7 +20,6 @@ public:
     struct OptionData {
         std::string text;
         std::shared_ptr<Sprite> image;
-        std::string imagePath;  // resource path the image came from (kept for saving)
         static void Reflect(TypeBuilder<OptionData>& t);
     };
 

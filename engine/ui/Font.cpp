@@ -181,6 +181,12 @@ float Font::GetKerning(char32_t left, char32_t right, int pixelSize) {
     return k.x / 64.0f;
 }
 
+const Texture* Font::SolidTexture(Vector2& uv) {
+    m_atlas.EnsurePage();
+    uv = m_atlas.WhiteUv();
+    return PageTexture(0);
+}
+
 const Texture* Font::PageTexture(int page) {
     const auto& pages = m_atlas.pages();
     if (page < 0 || page >= static_cast<int>(pages.size())) return nullptr;

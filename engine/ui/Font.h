@@ -60,6 +60,9 @@ public:
     uint32_t atlasGeneration() const { return m_atlas.generation(); }
     /// The Alpha8 texture of an atlas page, refreshed when glyphs were added to it.
     const Texture* PageTexture(int page);
+    /// Page 0's texture and the uv of its white block, for plain-colour quads that
+    /// should batch with this font's text.
+    const Texture* SolidTexture(Vector2& uv);
 
 private:
     Font() = default;

@@ -37,6 +37,12 @@ std::shared_ptr<Font> FontLibrary::Load(const std::string& requested) {
 
 std::shared_ptr<Font> FontLibrary::Default() { return Load(kDefaultFontPath); }
 
+std::string FontLibrary::NameOf(const Font* font) {
+    for (const auto& [name, f] : Cache())
+        if (f.get() == font) return name;
+    return {};
+}
+
 void FontLibrary::Clear() { Cache().clear(); }
 
 }  // namespace engine::ui

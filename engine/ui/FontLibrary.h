@@ -16,6 +16,8 @@ public:
     /// Never null: a missing font logs a warning once and draws boxes.
     static std::shared_ptr<Font> Load(const std::string& name);
     static std::shared_ptr<Font> Default();
+    /// The name a font was loaded by ("" for fonts made elsewhere).
+    static std::string NameOf(const Font* font);
     static void Clear();
 };
 

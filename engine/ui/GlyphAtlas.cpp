@@ -17,9 +17,24 @@ void GlyphAtlas::AddPage() {
     Page p;
     p.width = p.height = m_pageSize;
     p.pixels.assign(static_cast<size_t>(m_pageSize) * m_pageSize, 0);
+    // A solid block in the corner: plain-colour quads sample it, so they batch with text.
+    for (int y = 0; y < kWhiteBlock; ++y)
+        for (int x = 0; x < kWhiteBlock; ++x) p.pixels[static_cast<size_t>(y) * p.width + x] = 255;
     p.version = ++m_versionCounter;
     m_pages.push_back(std::move(p));
-    m_state.emplace_back();
+    PageState st;
+    st.shelves.push_back({0, kWhiteBlock + kGutter, kWhiteBlock + kGutter});
+    st.nextShelfY = kWhiteBlock + kGutter;
+    m_state.push_back(st);
+}
+
+Vector2 GlyphAtlas::WhiteUv() const {
+    float c = kWhiteBlock * 0.5f / static_cast<float>(m_pageSize);
+    return {c, c};
+}
+
+void GlyphAtlas::EnsurePage() {
+    if (m_pages.empty()) AddPage();
 }
 
 bool GlyphAtlas::TryAllocate(int page, int w, int h, Slot& out) {

@@ -3,6 +3,8 @@
 // Rows are stored bottom-up (row 0 is the bottom), the layout Alpha8 textures take.
 // When every page is full the atlas starts over and bumps `generation`, so text
 // laid out against the old contents knows to lay itself out again.
+#include "engine/core/Math.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
     /// Copies a top-down coverage bitmap (as rasterisers produce) into a slot.
     void BlitTopDown(const Slot& slot, const uint8_t* source, int sourcePitch);
     void Clear();
+    /// Makes sure page 0 exists (it always holds the white block).
+    void EnsurePage();
+    /// Texture coordinate inside the white block every page keeps at its corner.
+    Vector2 WhiteUv() const;
+    static constexpr int kWhiteBlock = 4;
 
     const std::vector<Page>& pages() const { return m_pages; }
     uint32_t generation() const { return m_generation; }

@@ -36,6 +36,9 @@ public:
     virtual bool IsRaycastLocationValid(Vector2 localPoint, const Rect& rect) const { return true; }
     /// Size the graphic would like (text measures itself; others have none).
     virtual Vector2 preferredSize() { return {0, 0}; }
+    /// Preferred size along one axis (0 = x) when the other axis has `otherSize`
+    /// (a wrapping text gets taller as it gets narrower). Layout groups ask this.
+    virtual float PreferredAlong(int axis, float otherSize) { return preferredSize()[axis]; }
 
     /// Fades the tint the graphic is drawn with (widgets show their state this way).
     /// Runs on unscaled time unless told otherwise, so paused menus still respond.

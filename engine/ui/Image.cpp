@@ -1,8 +1,10 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/Debug.h"
+#include "engine/render/AssetCodecs.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteSheet.h"
 
@@ -76,7 +78,6 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::SetSpritePath(const std::string& resourcePath) {
-    m_spritePath = resourcePath;
     if (resourcePath.empty()) {
         sprite = nullptr;
         return;
@@ -108,9 +109,17 @@ void Image::SetNativeSize() {
 
 void Image::PopulateMesh(UiMesh& mesh, const Rect& rectIn, const MeshContext& ctx) {
     const Sprite* s = sprite.get();
-    mesh.SetTexture(s && s->texture ? s->texture.get() : nullptr);
     const Color col = drawColor();
-    const Rect uv = SpriteUv(s);
+    Rect uv = SpriteUv(s);
+    if (s && s->texture) {
+        mesh.SetTexture(s->texture.get());
+    } else {
+        // Plain colour: sample the white block of the default font's atlas, so panels
+        // and the labels on them go to the GPU as one batch.
+        Vector2 white;
+        mesh.SetTexture(FontLibrary::Default()->SolidTexture(white));
+        uv = Rect(white.x, white.y, 0, 0);
+    }
     Rect rect = rectIn;
 
     Type t = type;
@@ -232,11 +241,7 @@ void Image::PopulateMesh(UiMesh& mesh, const Rect& rectIn, const MeshContext& ct
 
 void Image::Reflect(TypeBuilder<Image>& t) {
     t.Inherit<Graphic>();
-    t.template Property<std::string>(
-        "sprite", [](const Image& i) { return i.spritePath(); },
-        [](Image& i, const std::string& path) {
-            if (path != i.spritePath() || !i.sprite) i.SetSpritePath(path);
-        });
+    t.Field("sprite", &Image::sprite);  // by asset path: "Resources/Sprites/<Sheet>/<Name>"
     t.Field("type", &Image::type);
     t.Field("preserveAspect", &Image::preserveAspect);
     t.Field("fillCenter", &Image::fillCenter);

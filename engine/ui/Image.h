@@ -36,8 +36,6 @@ public:
     /// Sprite by resource path ("Sprites/Sheet/Name"). A path that does not resolve
     /// logs a warning and shows the placeholder, so the gap is visible.
     void SetSpritePath(const std::string& resourcePath);
-    const std::string& spritePath() const { return m_spritePath; }
-    void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); m_spritePath.clear(); }
 
     /// Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
@@ -49,7 +47,6 @@ public:
 
 private:
     float m_fillAmount = 1.0f;
-    std::string m_spritePath;
 };
 
 /// Shows any texture, a camera's render texture or a video frame, through a uv window.

@@ -445,6 +445,9 @@ void InputField::Reflect(TypeBuilder<InputField>& t) {
     t.Field("caretWidth", &InputField::caretWidth);
     t.Field("caretColor", &InputField::caretColor);
     t.Field("selectionColor", &InputField::selectionColor);
+    t.Field("onValueChanged", &InputField::onValueChanged);
+    t.Field("onEndEdit", &InputField::onEndEdit);
+    t.Field("onSubmit", &InputField::onSubmit);
     t.template Property<std::string>(
         "text", [](const InputField& f) { return f.text(); },
         [](InputField& f, const std::string& v) { f.SetTextWithoutNotify(v); });

@@ -5,6 +5,11 @@
 #include "engine/render/Screen.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+
+#include <typeinfo>
 
 namespace engine::ui {
 
@@ -58,7 +63,12 @@ RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
 
 RectTransform::Placement RectTransform::ComputePlacement() const {
     if (m_drivingCanvas) return m_drivingCanvas->RootPlacement();
-    if (const RectTransform* p = parentRect()) return PlaceIn(p->ComputePlacement());
+    if (RectTransform* p = parentRect()) {
+        Placement parent = p->ComputePlacement();
+        // A layout group above decides where this one goes: let it arrange first.
+        if (LayoutGroup* g = p->parts().layoutGroup; g && g->isActiveAndEnabled()) g->Arrange(parent.rect);
+        return PlaceIn(parent);
+    }
     // Outside any canvas the screen is the parent, in pixels.
     Placement screen{Affine2D::Identity(),
                      Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()))};
@@ -109,6 +119,43 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
     t.Field("anchoredPosition", &RectTransform::anchoredPosition);
     t.Field("sizeDelta", &RectTransform::sizeDelta);
     t.Field("pivot", &RectTransform::pivot);
+}
+
+RectTransform* RectTransform::Of(const GameObject* object) {
+    if (!object) return nullptr;
+    // Exact type check: RectTransform has no subclasses, and typeid is far cheaper than a cast.
+    for (const auto& c : object->components())
+        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyRequested()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+bool RectTransform::PartsStale() const {
+    const auto& list = gameObject()->components();
+    if (list.size() != m_partsCount || (list.empty() ? nullptr : list.back().get()) != m_partsBack) return true;
+    for (const auto& r : m_partRefs)
+        if (!r || r->IsDestroyRequested()) return true;
+    return false;
+}
+
+const RectTransform::Parts& RectTransform::parts() {
+    if (!PartsStale()) return m_parts;
+    m_parts = Parts{};
+    m_partRefs.clear();
+    const auto& list = gameObject()->components();
+    for (const auto& c : list) {
+        if (c->IsDestroyRequested()) continue;
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp)) m_parts.graphics.push_back(g);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) m_parts.groups.push_back(cg);
+        else if (auto* m = dynamic_cast<RectMask2D*>(comp); m && !m_parts.mask) m_parts.mask = m;
+        else if (auto* cv = dynamic_cast<Canvas*>(comp); cv && !m_parts.canvas) m_parts.canvas = cv;
+        else if (auto* lg = dynamic_cast<LayoutGroup*>(comp); lg && !m_parts.layoutGroup) m_parts.layoutGroup = lg;
+        else continue;
+        m_partRefs.push_back(comp);
+    }
+    m_partsCount = list.size();
+    m_partsBack = list.empty() ? nullptr : list.back().get();
+    return m_parts;
 }
 
 RectTransform* EnsureRectTransform(GameObject* object) {

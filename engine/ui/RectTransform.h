@@ -9,6 +9,7 @@
 #include "engine/ui/RectLayout.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 template <typename T> class TypeBuilder;
@@ -17,6 +18,10 @@ template <typename T> class TypeBuilder;
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask2D;
 
 class RectTransform : public Component {
 public:
@@ -73,8 +78,26 @@ public:
     void SetDrivenByCanvas(Canvas* canvas) { m_drivingCanvas = canvas; }
     Canvas* drivingCanvas() const { return m_drivingCanvas; }
 
+    /// The UI components on this object, found once and kept until the object's
+    /// component list changes (canvas passes run every frame; casts are not free).
+    struct Parts {
+        Canvas* canvas = nullptr;
+        RectMask2D* mask = nullptr;
+        LayoutGroup* layoutGroup = nullptr;
+        std::vector<Graphic*> graphics;
+        std::vector<CanvasGroup*> groups;
+    };
+    const Parts& parts();
+    /// The object's RectTransform without a cast per component.
+    static RectTransform* Of(const GameObject* object);
+
 private:
+    bool PartsStale() const;
     Canvas* m_drivingCanvas = nullptr;
+    Parts m_parts;
+    std::vector<Ref<Component>> m_partRefs;
+    size_t m_partsCount = static_cast<size_t>(-1);
+    const Component* m_partsBack = nullptr;
 };
 
 /// The object's RectTransform, added if it has none.

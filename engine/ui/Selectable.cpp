@@ -22,6 +22,12 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
+// The graphic may have been added after the widget.
+void Selectable::Start() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    RefreshState(true);
+}
+
 void Selectable::SetInteractable(bool value) {
     if (m_interactable == value) return;
     m_interactable = value;

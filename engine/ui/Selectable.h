@@ -51,6 +51,7 @@ public:
     void Select();
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -117,6 +117,7 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
     t.Field("minValue", &Slider::minValue);
     t.Field("maxValue", &Slider::maxValue);
     t.Field("wholeNumbers", &Slider::wholeNumbers);
+    t.Field("onValueChanged", &Slider::onValueChanged);
     t.template Property<float>(
         "value", [](const Slider& s) { return s.value(); },
         // Kept raw: the range may be read after the value; value() clamps on the way out.

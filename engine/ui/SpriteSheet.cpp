@@ -157,7 +157,8 @@ std::shared_ptr<SpriteSheet> SpriteLibrary::LoadSheet(const std::string& resourc
     auto texture = Texture2D::Load(png->string());
     std::string sheetName = key.substr(key.find_last_of('/') + 1);
     std::shared_ptr<SpriteSheet> sheet;
-    if (auto json = Resources::AssetFile(base + ".json")) {
+    auto json = Resources::AssetFile(base + ".json");
+    if (json) {
         std::string error;
         auto text = Files::ReadAll(*json, &error);
         nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
@@ -172,6 +173,10 @@ std::shared_ptr<SpriteSheet> SpriteLibrary::LoadSheet(const std::string& resourc
     } else {
         sheet = SpriteSheet::WholePicture(sheetName, texture);
     }
+    // Scene files name sprites by these paths (see RegisterUiTypes for the loader).
+    for (const auto& sprite : sheet->sprites())
+        sprite->assetPath = std::string(Resources::kFolder) + "/" + key +
+                            (sprite->name == sheetName && !json ? "" : "/" + sprite->name);
     cache.sheets[key] = sheet;
     return sheet;
 }

@@ -73,6 +73,21 @@ Vector2 Text::preferredSize() {
     return {l.preferredWidth, l.preferredHeight};
 }
 
+float Text::PreferredAlong(int axis, float otherSize) {
+    Canvas* c = canvas();
+    TextSettings s = Settings(c ? c->scaleFactor() : 1.0f);
+    // Widths are measured unwrapped; heights at the width the layout offers.
+    Rect r(0, 0, axis == 0 ? 1e6f : std::max(0.0f, otherSize), 1e6f);
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.resizeTextForBestFit = false;
+    if (!(m_measureKey.valid && m_measureKey.rect == r && m_measureKey.generation == s.font->atlasGeneration() &&
+          m_measureKey.text == text && SameSettings(m_measureKey.settings, s))) {
+        m_measure = LayoutText(DecodeUtf8(text), s, r);
+        m_measureKey = {text, s, r, m_measure.atlasGeneration, true};
+    }
+    return axis == 0 ? m_measure.preferredWidth : m_measure.preferredHeight;
+}
+
 void Text::PopulateMesh(UiMesh& mesh, const Rect& rect, const MeshContext& ctx) {
     if (text.empty()) return;
     const TextLayout& l = LayoutFor(rect, ctx.scaleFactor);
@@ -94,7 +109,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Inherit<Graphic>();
     t.Field("text", &Text::text);
     t.template Property<std::string>(
-        "font", [](const Text& x) { return x.fontName(); },
+        "font", [](const Text& x) { return x.font ? FontLibrary::NameOf(x.font.get()) : x.fontName(); },
         [](Text& x, const std::string& n) { if (n != x.fontName() || !x.font) x.SetFontName(n); });
     t.Field("fontSize", &Text::fontSize);
     t.Field("fontStyle", &Text::fontStyle);

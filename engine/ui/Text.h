@@ -40,6 +40,7 @@ public:
     float preferredWidth();
     float preferredHeight();
     Vector2 preferredSize() override;
+    float PreferredAlong(int axis, float otherSize) override;
 
     void PopulateMesh(UiMesh& mesh, const Rect& rect, const MeshContext& context) override;
     static void Reflect(TypeBuilder<Text>& t);
@@ -57,6 +58,8 @@ private:
     };
     CacheKey m_key;
     TextLayout m_layout;
+    CacheKey m_measureKey;  // a second slot, so measuring for layout groups does not evict drawing
+    TextLayout m_measure;
     std::string m_fontName;
 };
 

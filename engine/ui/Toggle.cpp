@@ -70,6 +70,7 @@ void Toggle::UpdateGraphic() {
 void Toggle::Reflect(TypeBuilder<Toggle>& t) {
     t.Inherit<Selectable>();
     t.Field("graphic", &Toggle::graphic);
+    t.Field("onValueChanged", &Toggle::onValueChanged);
     t.template Property<bool>(
         "isOn", [](const Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.SetIsOnWithoutNotify(v); });
     t.template Property<Ref<ToggleGroup>>(

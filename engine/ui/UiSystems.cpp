@@ -4,7 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PointerEventSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -67,8 +70,9 @@ void UiSystems::FeedLiveInput() {
         live.lastMouse = m;
         if (live.mouseSeen) {
             es->ProcessPointer(PointerId::MouseLeft, m, in.GetMouseButton(0));
-            es->ProcessPointer(PointerId::MouseRight, m, in.GetMouseButton(1));
-            es->ProcessPointer(PointerId::MouseMiddle, m, in.GetMouseButton(2));
+            // The other buttons do not hover: only held or just released ones need a raycast.
+            if (in.GetMouseButton(1) || in.GetMouseButtonUp(1)) es->ProcessPointer(PointerId::MouseRight, m, in.GetMouseButton(1));
+            if (in.GetMouseButton(2) || in.GetMouseButtonUp(2)) es->ProcessPointer(PointerId::MouseMiddle, m, in.GetMouseButton(2));
         }
     }
 
@@ -131,7 +135,13 @@ namespace engine {
 
 void RegisterUiTypes(TypeRegistry& r) {
     using namespace engine::ui;
+    // Sheet sprites by asset path ("Resources/Sprites/<Sheet>/<Name>", or without "Resources/").
+    AssetDatabase::RegisterLoader<Sprite>([](const std::string& path) {
+        std::string p = path.rfind("Resources/", 0) == 0 ? path.substr(10) : path;
+        return SpriteLibrary::Load(p);
+    });
     r.RegisterRecord<ColorBlock>("ColorBlock");
+    r.RegisterRecord<PersistentCall>("PersistentCall");
     r.RegisterRecord<Dropdown::OptionData>("OptionData");
     r.RegisterComponent<RectTransform>("RectTransform");
     r.RegisterComponent<Canvas>("Canvas");
@@ -150,6 +160,11 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.RegisterComponent<InputField>("InputField");
     r.RegisterComponent<InputFieldCaret>("InputFieldCaret");
     r.RegisterComponent<Dropdown>("Dropdown");
+    r.RegisterRecord<RectOffset>("RectOffset");
+    r.RegisterComponent<LayoutElement>("LayoutElement");
+    r.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    r.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
+    r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
 }
 
 }  // namespace engine

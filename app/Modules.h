@@ -1,0 +1,9 @@
+#pragma once
+// The layers above the engine that this executable carries, and how they start.
+
+namespace saltmarrow::app {
+
+/// Registers each layer's types and start-up work with the runtime; call before Runtime::Start.
+void AddLayers();
+
+}  // namespace saltmarrow::app
