@@ -30,6 +30,10 @@ NavAgentParams NavMeshAgent::Params() const {
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!m_handle.valid()) return false;
+    // Settings changed this frame count for this plan already.
+    NavAgentParams p = Params();
+    World().SetAgentParams(m_handle, p);
+    m_applied = p;
     return World().SetDestination(m_handle, target) != NavMeshPathStatus::PathInvalid;
 }
 Vector3 NavMeshAgent::destination() const { return World().GetAgentState(m_handle).destination; }

@@ -42,7 +42,7 @@ void AddCollider(const Collider& c, NavMeshGeometry& out) {
         if (mesh->sharedMesh) out.AddTriangles(mesh->sharedMesh->vertices, mesh->sharedMesh->indices, m);
     } else if (!c.IsCharacterCollider()) {
         // Round shapes block as their bounds.
-        Bounds b = c.bounds();
+        PhysicsBounds b = c.bounds();
         if (b.size() != Vector3(0)) out.AddBox(b.center(), b.size());
     }
 }

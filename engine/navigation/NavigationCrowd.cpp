@@ -106,10 +106,17 @@ void DetourWorld::RefreshState(AgentSlot& a) {
         s.steeringTarget = a.target;
     }
     if (!reachedEnd) dist += glm::distance(from, a.target);
-    s.remainingDistance = dist;
-    // Arrival: stop steering once within the stopping distance.
-    const float stopAt = std::max(a.params.stoppingDistance, 0.05f);
-    if (!a.arrived && !s.pathPending && ag->targetState == DT_CROWDAGENT_TARGET_VALID && dist <= stopAt) {
+    s.remainingDistance = dist + a.stopOffset;
+    // Brake in time: no faster than what the acceleration can stop before the
+    // steering target (the crowd alone slows down too late for fast agents).
+    if (!a.arrived) {
+        const float accel = std::max(a.params.acceleration, 0.1f);
+        const float brake = std::sqrt(2.0f * accel * std::max(dist - 0.02f, 0.0f));
+        crowd->getEditableAgent(a.crowdIndex)->params.maxSpeed = std::max(std::min(a.params.speed, brake), 0.05f);
+    }
+    // Arrival: the crowd brakes into the steering target, which already sits the
+    // stopping distance short of the end.
+    if (!a.arrived && !s.pathPending && ag->targetState == DT_CROWDAGENT_TARGET_VALID && dist <= 0.05f) {
         a.arrived = true;
         crowd->resetMoveTarget(a.crowdIndex);
     }
@@ -202,19 +209,33 @@ NavMeshPathStatus NavigationWorld::SetDestination(NavAgentHandle h, const Vector
     NavMeshPath path;
     NavMeshPathStatus status = CalculatePath(a->state.position, target, &path);
     if (status == NavMeshPathStatus::PathInvalid || path.corners.empty()) return invalid();
+    // Steer to a point the stopping distance short of the end, back along the path.
+    float total = 0;
+    for (size_t i = 1; i < path.corners.size(); ++i) total += glm::distance(path.corners[i - 1], path.corners[i]);
+    float back = std::clamp(a->params.stoppingDistance, 0.0f, total);
+    a->stopOffset = back;
     Vector3 end = path.corners.back();
+    for (size_t i = path.corners.size() - 1; i > 0 && back > 0; --i) {
+        float seg = glm::distance(path.corners[i - 1], path.corners[i]);
+        if (seg >= back) {
+            end = path.corners[i] + (path.corners[i - 1] - path.corners[i]) * (back / std::max(seg, 1e-6f));
+            back = 0;
+        } else {
+            back -= seg;
+            end = path.corners[i - 1];
+        }
+    }
     float nearest[3];
     dtPolyRef ref = w.Nearest(end, w.halfExtents, nearest);
     if (!ref) return invalid();
     w.crowd->requestMoveTarget(a->crowdIndex, ref, nearest);
+    w.crowd->getEditableAgent(a->crowdIndex)->params.maxSpeed = std::max(a->params.speed, 0.0f);  // braking over
     a->target = V(nearest);
     a->hasTarget = true;
     a->state.hasPath = true;
     a->state.pathStatus = status;
     a->state.isStopped = false;
-    a->state.remainingDistance = 0;
-    for (size_t i = 1; i < path.corners.size(); ++i)
-        a->state.remainingDistance += glm::distance(path.corners[i - 1], path.corners[i]);
+    a->state.remainingDistance = total;
     return status;
 }
 

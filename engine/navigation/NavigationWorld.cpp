@@ -22,6 +22,7 @@ namespace detail {
 namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr long long kMaxCellsPerTile = 4096LL * 4096LL;  // beyond this a build would take minutes
+constexpr double kMaxCellsTotal = 4.0e8;                 // about 6 km square at 0.3 m cells
 
 template <typename T, void (*Free)(T*)>
 struct Owned {
@@ -260,6 +261,9 @@ bool NavigationWorld::Build(const NavMeshGeometry& g, const NavMeshBuildSettings
     Vector3 mn = g.boundsMin(), mx = g.boundsMax();
     float extentX = mx.x - mn.x, extentZ = mx.z - mn.z;
     if (!std::isfinite(extentX) || !std::isfinite(extentZ)) return fail("geometry bounds are not finite");
+    // Beyond this many cells a build would run for minutes and take gigabytes.
+    if ((double(extentX) / settings.cellSize) * (double(extentZ) / settings.cellSize) > kMaxCellsTotal)
+        return fail("world too large for this cell size; raise the cell size");
     if (settings.tileSize > 0) {
         w.tileWorldSize = settings.tileSize * settings.cellSize;
     } else {

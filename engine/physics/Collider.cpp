@@ -14,8 +14,8 @@ Collider::~Collider() {
 
 Rigidbody* Collider::attachedRigidbody() const { return m_attached.get(); }
 
-Bounds Collider::bounds() const {
-    Bounds b;
+PhysicsBounds Collider::bounds() const {
+    PhysicsBounds b;
     if (!m_handle.valid() || !PhysicsSystem::Instance().world().GetColliderBounds(m_handle, b.min, b.max))
         b.min = b.max = transform()->position();
     return b;

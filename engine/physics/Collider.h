@@ -15,7 +15,9 @@ namespace engine {
 class Rigidbody;
 class PhysicsSystem;
 
-struct Bounds {
+/// World-space box of a collider. (Named apart from the renderer's Bounds, which
+/// this module cannot see; one shared type in core would serve both.)
+struct PhysicsBounds {
     Vector3 min{0, 0, 0};
     Vector3 max{0, 0, 0};
     Vector3 center() const { return (min + max) * 0.5f; }
@@ -35,7 +37,7 @@ public:
     /// nearest parent's), or null for a static collider.
     Rigidbody* attachedRigidbody() const;
     /// World bounds; empty at the object's position when not in the world.
-    Bounds bounds() const;
+    PhysicsBounds bounds() const;
     /// Whether the collider takes part in the simulation right now.
     bool isInWorld() const { return m_handle.valid(); }
     ColliderHandle physicsHandle() const { return m_handle; }

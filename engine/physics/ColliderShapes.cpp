@@ -50,6 +50,7 @@ PhysicsShape MeshCollider::BuildShape(const Vector3& scale) const { return Physi
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
     t.Inherit<Collider>();
     t.Field("convex", &MeshCollider::convex);
+    t.Field("sharedMesh", &MeshCollider::sharedMesh);
 }
 
 PhysicsShape TerrainCollider::BuildShape(const Vector3& scale) const {
@@ -83,32 +84,36 @@ float TerrainCollider::SampleHeight(const Vector3& world) const {
 
 void TerrainCollider::Reflect(TypeBuilder<TerrainCollider>& t) {
     t.Inherit<Collider>();
-    t.template Property<TerrainSamples>(
-        "terrainData",
-        [](const TerrainCollider& c) {
-            TerrainSamples s;
-            if (c.terrainData) {
-                s.samplesX = c.terrainData->samplesX;
-                s.samplesZ = c.terrainData->samplesZ;
-                s.cellSizeX = c.terrainData->cellSizeX;
-                s.cellSizeZ = c.terrainData->cellSizeZ;
-                s.heights = c.terrainData->heights;
-            }
-            return s;
-        },
-        [](TerrainCollider& c, const TerrainSamples& s) {
-            if (s.samplesX == 0 && s.samplesZ == 0 && s.heights.empty()) {
-                c.terrainData = nullptr;
-                return;
-            }
-            auto d = std::make_shared<HeightfieldData>();
-            d->samplesX = s.samplesX;
-            d->samplesZ = s.samplesZ;
-            d->cellSizeX = s.cellSizeX;
-            d->cellSizeZ = s.cellSizeZ;
-            d->heights = s.heights;
-            c.terrainData = d;  // a bad grid is reported when the shape is built
-        });
+    t.Field("terrainData", &TerrainCollider::terrainData);
 }
+
+namespace detail {
+
+TriangleMeshRecord ToRecord(const TriangleMeshData& d) { return {d.vertices, d.indices}; }
+
+std::shared_ptr<const TriangleMeshData> FromRecord(const TriangleMeshRecord& r) {
+    if (r.vertices.empty() && r.indices.empty()) return nullptr;
+    auto m = std::make_shared<TriangleMeshData>();
+    m->vertices = r.vertices;
+    m->indices = r.indices;
+    return m;
+}
+
+TerrainSamples ToRecord(const HeightfieldData& d) {
+    return {d.samplesX, d.samplesZ, d.cellSizeX, d.cellSizeZ, d.heights};
+}
+
+std::shared_ptr<const HeightfieldData> FromRecord(const TerrainSamples& r) {
+    if (r.samplesX == 0 && r.samplesZ == 0 && r.heights.empty()) return nullptr;
+    auto d = std::make_shared<HeightfieldData>();
+    d->samplesX = r.samplesX;
+    d->samplesZ = r.samplesZ;
+    d->cellSizeX = r.cellSizeX;
+    d->cellSizeZ = r.cellSizeZ;
+    d->heights = r.heights;
+    return d;
+}
+
+}  // namespace detail
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A triangle mesh. Static or kinematic it collides as triangles; on a moving
 // (dynamic) body its convex hull stands in.
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
 

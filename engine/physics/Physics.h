@@ -50,6 +50,36 @@ public:
     static bool CheckSphere(const Vector3& position, float radius, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // The same queries along a ray (any type with `origin` and `direction`, such
+    // as the renderer's Ray for camera picking).
+    template <typename R>
+        requires requires(const R& r) { Vector3(r.origin); Vector3(r.direction); }
+    static bool Raycast(const R& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                        int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+    }
+    template <typename R>
+        requires requires(const R& r) { Vector3(r.origin); Vector3(r.direction); }
+    static bool Raycast(const R& ray, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
+    template <typename R>
+        requires requires(const R& r) { Vector3(r.origin); Vector3(r.direction); }
+    static std::vector<RaycastHit> RaycastAll(const R& ray, float maxDistance = Mathf::Infinity,
+                                              int layerMask = DefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
+    template <typename R>
+        requires requires(const R& r) { Vector3(r.origin); Vector3(r.direction); }
+    static int RaycastNonAlloc(const R& ray, RaycastHit* results, int size, float maxDistance = Mathf::Infinity,
+                               int layerMask = DefaultRaycastLayers,
+                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return RaycastNonAlloc(ray.origin, ray.direction, results, size, maxDistance, layerMask, triggers);
+    }
+
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     /// Applies moved transforms and changed collider fields now (they are applied

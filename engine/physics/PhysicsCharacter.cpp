@@ -51,6 +51,7 @@ ColliderHandle PhysicsWorld::CreateCharacter(const CharacterDesc& in) {
     } else {
         slot = uint32_t(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderRec>());
+        w.colliders.back()->generation = w.firstGeneration;
     }
     ColliderRec& c = *w.colliders[slot];
     c.alive = true;

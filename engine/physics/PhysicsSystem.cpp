@@ -25,7 +25,8 @@ PhysicsPose PoseOf(const Transform* t) { return {t->position(), glm::normalize(t
 // written; only real moves count.
 bool Moved(const PhysicsPose& a, const PhysicsPose& b) {
     if (glm::length(a.position - b.position) > 1e-4f) return true;
-    return std::fabs(glm::dot(a.rotation, b.rotation)) < 0.99999998f;
+    // About a hundredth of a degree; q and -q are the same rotation.
+    return std::min(glm::length(a.rotation - b.rotation), glm::length(a.rotation + b.rotation)) > 1e-4f;
 }
 
 PhysicsPose Relative(const PhysicsPose& parent, const PhysicsPose& child) {

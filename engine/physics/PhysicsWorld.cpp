@@ -36,6 +36,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         Debug::LogWarning("Physics: layer out of range in SetLayerCollision: ", a, ", ", b);
         return;
     }
+    if (m_impl->LayersCollide(a, b) == collide) return;  // nothing to re-filter
     auto set = [&](int x, int y) {
         if (collide) m_impl->layerMatrix[x] |= (1u << y);
         else m_impl->layerMatrix[x] &= ~(1u << y);
@@ -65,6 +66,7 @@ BodyHandle PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     } else {
         slot = uint32_t(w.bodies.size());
         w.bodies.push_back(std::make_unique<BodyRec>());
+        w.bodies.back()->generation = w.firstGeneration;
     }
     BodyRec& b = *w.bodies[slot];
     b.alive = true;
@@ -259,7 +261,12 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
     if (!b || b->desc.isKinematic == kinematic) return;
     b->desc.isKinematic = kinematic;
     b->hasTarget = false;
-    // Mesh colliders change between triangle mesh (kinematic) and hull (dynamic).
+    // Mesh colliders change between triangle mesh (kinematic) and hull (dynamic);
+    // the body lets go of the old shapes first.
+    w.RemoveBodyFromWorld(*b);
+    b->body->setCollisionShape(nullptr);
+    b->compound = std::make_unique<btCompoundShape>(true, 0);
+    b->body->setCollisionShape(b->compound.get());
     for (uint32_t slot : b->colliders) {
         ColliderRec& c = *w.colliders[slot];
         if (!c.desc.isTrigger && c.desc.shape.kind == ShapeKind::Mesh) w.BuildShape(c, !kinematic);
@@ -336,6 +343,7 @@ static uint32_t NewColliderSlot(BulletWorld& w) {
     } else {
         slot = uint32_t(w.colliders.size());
         w.colliders.push_back(std::make_unique<ColliderRec>());
+        w.colliders.back()->generation = w.firstGeneration;
     }
     ColliderRec& c = *w.colliders[slot];
     c.alive = true;
@@ -429,8 +437,12 @@ void PhysicsWorld::SetColliderPose(ColliderHandle h, const PhysicsPose& pose) {
         c->object->setInterpolationWorldTransform(t);
         w.world->updateSingleAabb(c->object.get());
     } else if (BodyRec* b = w.BodyOf(*c); b && c->childIndex >= 0) {
-        b->compound->updateChildTransform(c->childIndex, ToBt(p) * c->shapeOffset, true);
-        w.world->updateSingleAabb(b->body.get());
+        if (b->body->getCollisionShape() == b->compound.get()) {
+            b->compound->updateChildTransform(c->childIndex, ToBt(p) * c->shapeOffset, true);
+            w.world->updateSingleAabb(b->body.get());
+        } else {
+            w.RebuildBody(*b);  // the one shape used directly is no longer at the origin
+        }
     }
 }
 
@@ -603,7 +615,14 @@ void PhysicsWorld::Clear() {
     Vector3 g = m_impl->gravity;
     auto matrix = m_impl->layerMatrix;
     bool hitTriggers = m_impl->queriesHitTriggers;
+    // Handles from before must not name the new world's entries.
+    uint32_t nextGeneration = m_impl->firstGeneration;
+    for (auto& c : m_impl->colliders)
+        if (c) nextGeneration = std::max(nextGeneration, c->generation + 1);
+    for (auto& b : m_impl->bodies)
+        if (b) nextGeneration = std::max(nextGeneration, b->generation + 1);
     m_impl = std::make_unique<BulletWorld>();
+    m_impl->firstGeneration = nextGeneration;
     m_impl->layerMatrix = matrix;
     m_impl->queriesHitTriggers = hitTriggers;
     SetGravity(g);

@@ -23,6 +23,7 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
     r.RegisterComponent<CharacterController>("CharacterController");
     r.RegisterRecord<PhysicMaterial>("PhysicMaterial");
     r.RegisterRecord<TerrainSamples>("TerrainSamples");
+    r.RegisterRecord<TriangleMeshRecord>("TriangleMeshRecord");
     AssetDatabase::RegisterLoader<PhysicMaterial>(&PhysicMaterial::LoadAsset);
 }
 

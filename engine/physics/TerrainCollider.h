@@ -2,25 +2,9 @@
 // A height field: the grid starts at the object's position and spreads along +X
 // and +Z; heights are along the object's Y.
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
-
-/// The height samples as a record, so scene files can carry a terrain.
-struct TerrainSamples {
-    int samplesX = 0;
-    int samplesZ = 0;
-    float cellSizeX = 1.0f;
-    float cellSizeZ = 1.0f;
-    std::vector<float> heights;  // row-major, heights[z * samplesX + x]
-
-    static void Reflect(TypeBuilder<TerrainSamples>& t) {
-        t.Field("samplesX", &TerrainSamples::samplesX);
-        t.Field("samplesZ", &TerrainSamples::samplesZ);
-        t.Field("cellSizeX", &TerrainSamples::cellSizeX);
-        t.Field("cellSizeZ", &TerrainSamples::cellSizeZ);
-        t.Field("heights", &TerrainSamples::heights);
-    }
-};
 
 class TerrainCollider : public Collider {
 public:

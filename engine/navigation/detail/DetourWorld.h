@@ -29,7 +29,8 @@ struct AgentSlot {
     NavAgentParams params;
     NavAgentState state;
     bool hasTarget = false;
-    Vector3 target{0, 0, 0};      // where the agent is steered (the reachable end)
+    Vector3 target{0, 0, 0};      // where the agent is steered: the reachable end, less the stopping distance
+    float stopOffset = 0.0f;      // path length between the steering target and the end
     Vector3 requested{0, 0, 0};   // what was asked for
     bool arrived = false;
     Vector3 manualVelocity{0, 0, 0};

@@ -237,7 +237,16 @@ void BulletWorld::RebuildBody(BodyRec& b) {
             c.inWorld = false;
         }
     }
-    b.body->setCollisionShape(compound.get());
+    // One collider at the body's origin is used directly: Bullet only sweeps
+    // convex shapes for continuous detection, and a compound is not one.
+    btCollisionShape* shape = compound.get();
+    if (b.childColliders.size() == 1) {
+        const btTransform& t = compound->getChildTransform(0);
+        btQuaternion q = t.getRotation();
+        if (t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-6f)
+            shape = compound->getChildShape(0);
+    }
+    b.body->setCollisionShape(shape);
     b.compound = std::move(compound);
     // Surface of the body: the first solid collider's.
     if (!b.childColliders.empty()) {
@@ -259,7 +268,7 @@ void BulletWorld::UpdateMassProps(BodyRec& b) {
     } else {
         float mass = std::max(d.mass, 1e-6f);
         btVector3 inertia(0, 0, 0);
-        if (b.compound && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        if (b.compound && b.compound->getNumChildShapes() > 0) b.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
         if (!(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0)) {
             float i = 0.4f * mass * 0.25f;  // a solid ball of radius 0.5
             inertia = btVector3(i, i, i);
@@ -286,7 +295,7 @@ void BulletWorld::UpdateMassProps(BodyRec& b) {
     r.setDamping(damping(d.drag), damping(d.angularDrag));
     if (d.collisionDetectionMode != CollisionDetectionMode::Discrete && b.compound) {
         btVector3 mn, mx;
-        b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = mx - mn;
         float minExtent = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
         r.setCcdMotionThreshold(minExtent * 0.5f);

@@ -99,6 +99,7 @@ struct BulletWorld {
     std::vector<uint32_t> freeColliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;         // slot 0 unused
     std::vector<uint32_t> freeBodies;
+    uint32_t firstGeneration = 1;  // of new slots; raised by Clear so old handles stay invalid
     int liveBodies = 0;
     int liveColliders = 0;
 

@@ -73,10 +73,11 @@ TEST_F(NavigationComponentsTest, AgentWalksItsTransformToTheDestinationAndStops)
     EXPECT_TRUE(agent->hasPath());
     FrameLoop::Step(60 * 12);
     Vector3 p = agent->transform()->position();
-    // Stopped at the goal: braking starts at the stopping distance, so it may
-    // roll on a little.
-    EXPECT_LT(glm::distance(Vector3(p.x, 0, p.z), Vector3(0, 0, 5)), 0.8f);
-    EXPECT_LT(agent->remainingDistance(), 0.9f);
+    // Stopped about the stopping distance short of the goal.
+    const float d = glm::distance(Vector3(p.x, 0, p.z), Vector3(0, 0, 5));
+    EXPECT_GT(d, 0.15f);
+    EXPECT_LT(d, 0.45f);
+    EXPECT_LT(agent->remainingDistance(), 0.5f);
     EXPECT_LT(glm::length(agent->velocity()), 0.05f);
     // It faced where it went last: roughly along -x after the gap, towards the goal.
     EXPECT_GT(std::abs(agent->transform()->forward().x) + std::abs(agent->transform()->forward().z), 0.5f);

@@ -110,6 +110,11 @@ TEST(NavigationBadInput, NoGeometryOrBadSettingsGiveAnEmptyMesh) {
     bad.cellSize = 0;
     EXPECT_FALSE(nav.Build(g, bad, &report));
     EXPECT_TRUE(log.Contains("cell size"));
+    // A world far too big for the cell size is refused, not built for an hour.
+    NavMeshGeometry huge;
+    huge.AddBox({0, 0, 0}, {50000, 1, 50000});
+    EXPECT_FALSE(nav.Build(huge, NavMeshBuildSettings{}, &report));
+    EXPECT_TRUE(log.Contains("too large"));
     // Only walls: geometry, but nothing to walk on.
     NavMeshGeometry walls;
     walls.AddBox({0, 0, 0}, {0.2f, 10, 10});

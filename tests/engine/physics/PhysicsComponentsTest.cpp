@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/serialize/Instantiate.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ControllerColliderHit.h"
@@ -12,11 +14,15 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/core/Debug.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +193,12 @@ TEST_F(PhysicsComponentsTest, QueriesReturnColliders) {
     EXPECT_EQ(n, 32);
     for (int i = 0; i < n; ++i) EXPECT_EQ(buffer[i]->gameObject()->name().rfind("Crate", 0), 0u);
     EXPECT_EQ(Physics::OverlapSphere({3.5f, 0, 2}, 20).size(), 40u);
+    struct Ray {
+        Vector3 origin, direction;
+    };
+    RaycastHit first;
+    ASSERT_TRUE(Physics::Raycast(Ray{{-5, 0, 0}, {1, 0, 0}}, first, 100));
+    EXPECT_EQ(first.collider->gameObject()->name(), "Crate0");
     auto hits = Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, 100);
     ASSERT_EQ(hits.size(), 8u);
     EXPECT_EQ(hits[0].collider->gameObject()->name(), "Crate0");
@@ -246,6 +258,87 @@ TEST_F(PhysicsComponentsTest, CharacterRidesAKinematicDeckMovedByItsTransform) {
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(player->transform()->position().z, boat->transform()->position().z, 0.1f);
     EXPECT_LT(player->transform()->position().z, -3.5f);
+}
+
+TEST_F(PhysicsComponentsTest, BodySettingsAreFieldsReadEachStep) {
+    GameObject* box = GameObject::Create("Crate");
+    box->transform()->SetPosition({0, 10, 0});
+    box->AddComponent<BoxCollider>();
+    auto* rb = box->AddComponent<Rigidbody>();
+    Seconds(0.5f);
+    const float afterFall = box->transform()->position().y;
+    EXPECT_LT(afterFall, 9.0f);
+    // Frozen (the boat does this to the player): it stops where it is.
+    rb->constraints = RigidbodyConstraints::FreezeAll;
+    Seconds(0.5f);
+    EXPECT_NEAR(box->transform()->position().y, afterFall, 0.1f);
+    // Kinematic: it follows its transform and gravity no longer pulls.
+    rb->constraints = RigidbodyConstraints::None;
+    rb->isKinematic = true;
+    box->transform()->SetPosition({3, 20, 0});
+    Seconds(0.5f);
+    EXPECT_NEAR(box->transform()->position().y, 20.0f, 1e-3f);
+    EXPECT_NEAR(rb->position().x, 3.0f, 1e-3f);
+    // Dynamic again with a push: the velocity is taken at once.
+    rb->isKinematic = false;
+    rb->SetVelocity({0, 5, 0});
+    EXPECT_NEAR(rb->velocity().y, 5.0f, 1e-3f);
+    rb->MovePosition({-3, 20, 0});
+    FrameLoop::Step(2);
+    EXPECT_NEAR(box->transform()->position().x, -3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsComponentsTest, PhysicMaterialAssetsNameTheGround) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "saltmarrow-physics-materials";
+    fs::create_directories(root / "Materials");
+    std::ofstream(root / "Materials/Sand.physicMaterial.json") << R"({"dynamicFriction": 0.9, "bounciness": 0.1})";
+    std::ofstream(root / "Materials/Broken.physicMaterial.json") << "{ not json";
+    AssetDatabase::SetRoot(root.string());
+    LogCapture log(LogLevel::Warning);
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    auto* c = ground->GetComponent<BoxCollider>();
+    c->SetSharedMaterialPath("Materials/Sand");
+    ASSERT_NE(c->sharedMaterial, nullptr);
+    EXPECT_EQ(c->sharedMaterial->name, "Sand");
+    EXPECT_FLOAT_EQ(c->sharedMaterial->dynamicFriction, 0.9f);
+    // The ground probe finds the material under a point.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 2, 0}, {0, -1, 0}, hit, 5));
+    EXPECT_EQ(static_cast<Collider*>(hit.collider.get())->sharedMaterial->name, "Sand");
+    c->SetSharedMaterialPath("Materials/Broken");
+    ASSERT_NE(c->sharedMaterial, nullptr);  // defaults, with a warning
+    EXPECT_FLOAT_EQ(c->sharedMaterial->dynamicFriction, 0.6f);
+    c->SetSharedMaterialPath("Materials/Missing");
+    EXPECT_EQ(c->sharedMaterial, nullptr);
+    EXPECT_TRUE(log.Contains("broken"));
+    EXPECT_TRUE(log.Contains("not found"));
+    AssetDatabase::SetRoot(SALTMARROW_SOURCE_DIR "/assets");
+    fs::remove_all(root);
+}
+
+TEST_F(PhysicsComponentsTest, CopiesOfAnObjectCollideLikeTheOriginal) {
+    GameObject* rock = GameObject::Create("Rock");
+    auto* mesh = rock->AddComponent<MeshCollider>();
+    auto tri = std::make_shared<TriangleMeshData>();
+    tri->vertices = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}};
+    tri->indices = {0, 2, 1};
+    mesh->sharedMesh = tri;
+    GameObject* zone = GameObject::Create("Zone", rock->transform());
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 2, 2};
+    GameObject* copy = Instantiate(rock, Vector3(10, 0, 0), Quat::identity());
+    Physics::SyncTransforms();
+    auto* copiedMesh = copy->GetComponent<MeshCollider>();
+    ASSERT_NE(copiedMesh, nullptr);
+    EXPECT_EQ(copiedMesh->sharedMesh, tri);  // shared, not duplicated
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10, ~0, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider.get(), copiedMesh);
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10, ~0, QueryTriggerInteraction::Collide));
+    EXPECT_TRUE(hit.collider->isTrigger);
+    EXPECT_EQ(hit.collider->gameObject()->transform()->parent(), copy->transform());
 }
 
 TEST_F(PhysicsComponentsTest, FieldsAreRegisteredForFilesAndAutomation) {

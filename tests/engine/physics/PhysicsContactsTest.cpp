@@ -187,5 +187,32 @@ TEST_F(ContactsTest, KinematicPlatformPushesAndCarriesWithItsVelocity) {
     EXPECT_EQ(Sequence(pusher.collider, crate.collider).substr(0, 1), "E");
 }
 
+struct CcdCase {
+    CollisionDetectionMode mode;
+    bool stopped;
+};
+
+TEST_F(ContactsTest, ContinuousDetectionStopsFastBodiesAtThinWalls) {
+    const CcdCase cases[] = {{CollisionDetectionMode::Discrete, false},
+                             {CollisionDetectionMode::Continuous, true},
+                             {CollisionDetectionMode::ContinuousSpeculative, true}};
+    for (const CcdCase& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        world.Clear();
+        world.SetGravity({0, 0, 0});
+        StaticBox({0, 0, 5}, {4, 4, 0.1f});
+        auto shot = Body({0, 0, 0}, PhysicsShape::Sphere(0.1f));
+        world.SetCollisionDetectionMode(shot.body, c.mode);
+        world.SetVelocity(shot.body, {0, 0, 300});  // 6 m per step
+        Steps(3);
+        float z = world.GetBodyPose(shot.body).position.z;
+        if (c.stopped) {
+            EXPECT_LT(z, 5.0f);
+        } else {
+            EXPECT_GT(z, 5.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
