@@ -107,5 +107,6 @@ int main(int argc, char** argv) {
     int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.headless && cl.frames < 0, options.frameTime);
     if (!cl.screenshot.empty() && !SaveScreenshot(cl.screenshot)) code = code ? code : 1;
     Runtime::Shutdown();
+    FrameLoop::ResetRuntime();  // scenes go down in order, before static destruction
     return code;
 }

@@ -23,6 +23,9 @@ class Component;
 struct NextFrame {};
 struct WaitForSeconds { float seconds = 0; };
 struct WaitForSecondsRealtime { float seconds = 0; };
+// g++ 12 destroys the captures of a lambda written inside a co_await expression
+// once too often. Give a predicate that captures anything with a destructor
+// (a shared_ptr, a string) as a named local: `WaitUntil wait{...}; co_await std::move(wait);`
 struct WaitUntil { std::function<bool()> predicate; };
 struct WaitWhile { std::function<bool()> predicate; };
 struct WaitForEndOfFrame {};
@@ -67,8 +70,11 @@ public:
             seconds = w.seconds;
             return Set(WaitKind::Realtime);
         }
-        std::suspend_always await_transform(WaitUntil w) { predicate = std::move(w.predicate); return Set(WaitKind::Until); }
-        std::suspend_always await_transform(WaitWhile w) { predicate = std::move(w.predicate); return Set(WaitKind::While); }
+        // Taken by reference: g++ 12 destroys a by-value await_transform argument twice.
+        std::suspend_always await_transform(WaitUntil&& w) { predicate = std::move(w.predicate); return Set(WaitKind::Until); }
+        std::suspend_always await_transform(WaitUntil& w) { predicate = w.predicate; return Set(WaitKind::Until); }
+        std::suspend_always await_transform(WaitWhile&& w) { predicate = std::move(w.predicate); return Set(WaitKind::While); }
+        std::suspend_always await_transform(WaitWhile& w) { predicate = w.predicate; return Set(WaitKind::While); }
         std::suspend_always await_transform(WaitForEndOfFrame) { return Set(WaitKind::EndOfFrame); }
         std::suspend_always await_transform(WaitForFixedUpdate) { return Set(WaitKind::FixedUpdate); }
         std::suspend_always await_transform(Routine&& child) {

@@ -45,7 +45,9 @@ public:
 
     template <typename T>
     void Add(T* object, void (T::*method)(Args...)) {
-        Entry e{detail::CallableKey::Of(object, method), [object, method](Args... a) { (object->*method)(a...); }};
+        Entry e;
+        e.key = detail::CallableKey::Of(object, method);
+        e.call = [object, method](Args... a) { (object->*method)(a...); };
         if constexpr (std::is_base_of_v<Object, T>) e.liveness = Ref<Object>(object);
         e.watchesLiveness = std::is_base_of_v<Object, T>;
         m_entries.push_back(std::move(e));
@@ -58,7 +60,10 @@ public:
     }
 
     void Add(void (*function)(Args...)) {
-        m_entries.push_back({detail::CallableKey::Of(nullptr, function), Function(function)});
+        Entry e;
+        e.key = detail::CallableKey::Of(nullptr, function);
+        e.call = Function(function);
+        m_entries.push_back(std::move(e));
     }
     void Remove(void (*function)(Args...)) { RemoveKey(detail::CallableKey::Of(nullptr, function)); }
     bool Contains(void (*function)(Args...)) const { return Find(detail::CallableKey::Of(nullptr, function)) >= 0; }

@@ -28,7 +28,8 @@ struct LifeState {
     std::vector<Ref<Object>> destroyQueue;
     std::vector<DelayedDestroy> delayed;
 };
-LifeState g;
+// Never freed, for the same reason as the object table.
+LifeState& g = *new LifeState();
 
 const char* NameFor(const Component* c) {
     return c->typeName().empty() ? "component" : c->typeName().c_str();

@@ -3,15 +3,17 @@
 namespace engine {
 
 namespace detail {
+// Never freed: objects still alive when the process exits unregister during
+// static destruction, in whatever order that runs.
 std::vector<ObjectSlot>& ObjectTable::Slots() {
-    static std::vector<ObjectSlot> slots(1);  // slot 0 is the null handle
-    return slots;
+    static auto* slots = new std::vector<ObjectSlot>(1);  // slot 0 is the null handle
+    return *slots;
 }
 
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 size_t g_liveObjects = 0;
 }  // namespace
