@@ -1,9 +1,8 @@
 #include "engine/storage/Resources.h"
 
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/storage/Files.h"
 
-#include <array>
-#include <cstdlib>
 #include <mutex>
 
 namespace engine {
@@ -21,12 +20,6 @@ bool IsDirectory(const std::filesystem::path& p) {
 bool IsFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
-}
-
-std::filesystem::path ExecutableDir() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
 }
 
 // Relative, inside its root: no root name, no "..".
@@ -63,14 +56,9 @@ std::filesystem::path Resources::assetsRoot() {
         fallbackRoot = g_fallbackRoot;
     }
     if (IsDirectory(explicitRoot)) return explicitRoot;
-    if (const char* env = std::getenv(kEnvAssets); env && *env && IsDirectory(env)) return env;
-    if (std::filesystem::path exeDir = ExecutableDir(); !exeDir.empty()) {
-        const std::array<std::filesystem::path, 4> candidates = {
-            exeDir / "assets", exeDir / ".." / "assets", exeDir / ".." / ".." / "assets",
-            exeDir / ".." / "share" / "saltmarrow" / "assets"};
-        for (const auto& c : candidates)
-            if (IsDirectory(c / kFolder)) return c.lexically_normal();
-    }
+    // One answer for the whole engine: the asset database's own search
+    // ($SALTMARROW_ASSETS, beside the executable, the source tree).
+    if (std::filesystem::path shared = AssetDatabase::root(); IsDirectory(shared)) return shared;
     if (IsDirectory(fallbackRoot)) return fallbackRoot;
     return {};
 }

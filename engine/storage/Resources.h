@@ -1,10 +1,9 @@
 #pragma once
 // Read-only game assets addressed by resource path: "GameConfig" or
 // "Sprites/GorlundIcons" name a file below <assets>/Resources, with or without
-// its extension. The assets folder is found, in order: SetAssetsRoot (the app's
-// choice), $SALTMARROW_ASSETS, an "assets" folder next to the executable (or one
-// or two levels up, or ../share/saltmarrow/assets), then SetFallbackAssetsRoot
-// (the source tree, for tests and runs from a build folder).
+// its extension. The assets folder is, in order: SetAssetsRoot (the app's
+// choice), the asset database's folder (AssetDatabase::root(): $SALTMARROW_ASSETS,
+// beside the executable, the source tree), then SetFallbackAssetsRoot.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -17,7 +16,6 @@ namespace engine {
 class Resources {
 public:
     static constexpr const char* kFolder = "Resources";
-    static constexpr const char* kEnvAssets = "SALTMARROW_ASSETS";
 
     static void SetAssetsRoot(const std::filesystem::path& dir);
     static void SetFallbackAssetsRoot(const std::filesystem::path& dir);

@@ -59,6 +59,7 @@ inline constexpr int NotInitialised = 508;
 inline constexpr int NoFill = 509;
 inline constexpr int AdUnitNotInitialised = 510;
 inline constexpr int ShowWhileShowing = 520;
+inline constexpr int InvalidBannerPosition = 622;
 inline constexpr int LoadTimedOut = 1055;
 }  // namespace AdErrorCodes
 

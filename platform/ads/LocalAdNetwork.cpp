@@ -139,7 +139,6 @@ void LocalAdNetwork::LoadInterstitial() {
         m_thread.Post([error] { Events().OnInterstitialAdLoadFailed.Raise(error); });
         return;
     }
-    ++m_interstitialLoadsInFlight;
     float delay = LoadDelay();
     lock.unlock();
     m_thread.Post(delay, [this] { CompleteInterstitialLoad(); });
@@ -152,7 +151,6 @@ void LocalAdNetwork::CompleteInterstitialLoad() {
         m_thread.Post(kInitRetrySeconds, [this] { CompleteInterstitialLoad(); });
         return;
     }
-    --m_interstitialLoadsInFlight;
     bool filled = Roll(m_settings.fillRate);
     if (filled) {
         m_interstitialReady = true;  // also while one is showing: that is the next ad
@@ -310,8 +308,10 @@ void LocalAdNetwork::LoadBanner(const AdBannerSize& size, AdBannerPosition posit
     m_bannerImpressionSent = false;
     m_bannerPosition = position;
     m_bannerSize = size;
-    if (!m_initRequested || !UnitEnabled(AdUnits::Banner)) {
+    bool validPosition = position == AdBannerPosition::Top || position == AdBannerPosition::Bottom;
+    if (!m_initRequested || !UnitEnabled(AdUnits::Banner) || !validPosition) {
         AdError error = !m_initRequested ? AdError{AdErrorCodes::NotInitialised, "Banner - SDK not initialised"}
+                        : !validPosition ? AdError{AdErrorCodes::InvalidBannerPosition, "Banner - unknown position"}
                                          : AdError{AdErrorCodes::AdUnitNotInitialised, "Banner - ad unit not initialised"};
         lock.unlock();
         m_thread.Post([error] { Events().OnBannerAdLoadFailed.Raise(error); });

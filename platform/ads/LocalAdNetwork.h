@@ -117,7 +117,6 @@ private:
     bool m_paused = false;
     bool m_interstitialReady = false;
     bool m_interstitialShowing = false;
-    int m_interstitialLoadsInFlight = 0;
     const SimulatedInstance* m_interstitialFill = nullptr;
     bool m_rewardedAvailable = false;
     bool m_rewardedShowing = false;

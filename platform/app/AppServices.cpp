@@ -1,6 +1,7 @@
 #include "platform/app/AppServices.h"
 
 #include "engine/core/Debug.h"
+#include "engine/input/ApplicationEvents.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
 
@@ -28,17 +29,12 @@ const char* ToString(RuntimePlatform platform) {
     return "LinuxPlayer";
 }
 
-void AppServices::SetFocus(bool focused) {
-    if (focused == m_focused) return;
-    m_focused = focused;
-    focusChanged.Invoke(focused);
-}
-
-void AppServices::SetPaused(bool paused) {
-    if (paused == m_paused) return;
-    m_paused = paused;
-    pauseChanged.Invoke(paused);
-}
+engine::Delegate<bool>& AppServices::focusChanged() { return engine::ApplicationEvents::focusChanged; }
+engine::Delegate<bool>& AppServices::pauseChanged() { return engine::ApplicationEvents::pauseChanged; }
+void AppServices::SetFocus(bool focused) { engine::ApplicationEvents::NotifyFocus(focused); }
+void AppServices::SetPaused(bool paused) { engine::ApplicationEvents::NotifyPause(paused); }
+bool AppServices::hasFocus() const { return engine::ApplicationEvents::isFocused(); }
+bool AppServices::isPaused() const { return engine::ApplicationEvents::isPaused(); }
 
 namespace {
 std::unique_ptr<AppServices>& Current() {

@@ -44,18 +44,16 @@ public:
     /// Texture formats by the engine's format number (RGB24 3, RGBA32 4, DXT1 10, ...).
     virtual bool SupportsTextureFormat(int engineFormatNumber) const = 0;
 
-    // Focus and pause. The window loop reports changes; subscribers hear each change once.
-    engine::Delegate<bool> focusChanged;  // true: gained focus
-    engine::Delegate<bool> pauseChanged;  // true: sent to the background
-    engine::Delegate<> quitting;
+    // Focus and pause, as the engine hears them from the window (and passes on to
+    // every component's OnApplicationFocus / OnApplicationPause). Each change is heard once.
+    static engine::Delegate<bool>& focusChanged();  // true: gained focus
+    static engine::Delegate<bool>& pauseChanged();  // true: sent to the background
     void SetFocus(bool focused);
     void SetPaused(bool paused);
-    bool hasFocus() const { return m_focused; }
-    bool isPaused() const { return m_paused; }
-
-private:
-    bool m_focused = true;
-    bool m_paused = false;
+    bool hasFocus() const;
+    bool isPaused() const;
+    /// Heard once when Quit is asked for.
+    engine::Delegate<> quitting;
 };
 
 class App {

@@ -80,6 +80,29 @@ bool ParseMessage(const std::string& text, PushMessage& out, std::string& token,
 
 }  // namespace
 
+namespace {
+std::mutex g_liveMutex;
+std::set<const PushService*>& LiveServices() {
+    static std::set<const PushService*> live;
+    return live;
+}
+}  // namespace
+
+PushService::PushService() {
+    std::lock_guard lock(g_liveMutex);
+    LiveServices().insert(this);
+}
+
+PushService::~PushService() {
+    std::lock_guard lock(g_liveMutex);
+    LiveServices().erase(this);
+}
+
+bool PushService::IsAlive(const PushService* service) {
+    std::lock_guard lock(g_liveMutex);
+    return service && LiveServices().count(service) != 0;
+}
+
 std::filesystem::path LocalPushService::DefaultFolder() { return engine::DataFolder::persistentDataPath() / "push"; }
 
 bool IsValidTopicName(const std::string& topic) {

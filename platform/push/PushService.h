@@ -25,7 +25,14 @@ class PushService {
 public:
     using Done = std::function<void(bool ok, const std::string& error)>;
 
-    virtual ~PushService() = default;
+    PushService();
+    virtual ~PushService();
+    PushService(const PushService&) = delete;
+    PushService& operator=(const PushService&) = delete;
+
+    /// True while `service` exists: holders of a plain pointer (the SDK's
+    /// messaging wrapper) check before they unsubscribe at shut-down.
+    static bool IsAlive(const PushService* service);
 
     /// Raised with the device token once a handler is there (again after all
     /// handlers were removed and one is added).

@@ -11,12 +11,18 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
 
 std::mutex g_mutex;
 std::unique_ptr<HostedServices> g_default;
+std::mutex g_liveMutex;
+std::set<const HostedServices*>& Live() {
+    static std::set<const HostedServices*> live;
+    return live;
+}
 
 std::filesystem::path InDataFolder(const std::filesystem::path& path) {
     return path.is_absolute() ? path : engine::DataFolder::persistentDataPath() / path;
@@ -115,9 +121,23 @@ HostedServices::Options HostedServices::Options::Load() {
 
 HostedServices::HostedServices(std::unique_ptr<RemoteConfigService> remoteConfig,
                                std::unique_ptr<AnalyticsService> analytics, std::unique_ptr<PushService> push)
-    : m_remoteConfig(std::move(remoteConfig)), m_analytics(std::move(analytics)), m_push(std::move(push)) {}
+    : m_remoteConfig(std::move(remoteConfig)), m_analytics(std::move(analytics)), m_push(std::move(push)) {
+    std::lock_guard lock(g_liveMutex);
+    Live().insert(this);
+}
 
-HostedServices::~HostedServices() { m_thread.CancelPending(); }
+HostedServices::~HostedServices() {
+    {
+        std::lock_guard lock(g_liveMutex);
+        Live().erase(this);
+    }
+    m_thread.CancelPending();
+}
+
+bool HostedServices::IsAlive(const HostedServices* services) {
+    std::lock_guard lock(g_liveMutex);
+    return services && Live().count(services) != 0;
+}
 
 std::unique_ptr<HostedServices> HostedServices::Create(const Options& options) {
     std::unique_ptr<RemoteConfigBackend> backend;

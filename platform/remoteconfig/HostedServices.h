@@ -54,6 +54,11 @@ public:
     HostedServices(std::unique_ptr<RemoteConfigService> remoteConfig, std::unique_ptr<AnalyticsService> analytics,
                    std::unique_ptr<PushService> push);
     ~HostedServices();
+    HostedServices(const HostedServices&) = delete;
+    HostedServices& operator=(const HostedServices&) = delete;
+
+    /// True while `services` exists (plain pointers to it are checked at shut-down).
+    static bool IsAlive(const HostedServices* services);
 
     static std::unique_ptr<HostedServices> Create(const Options& options);
 

@@ -7,7 +7,8 @@
 //   2. Prefs::InitTimes        - open count, first/last open times
 //   3. DisableSoundOnAd::Init  - mute while full-screen ads play
 //   4. AccessPattern::Init     - console tap pattern (when configured)
-// Calling it again does nothing.
+// and adds the SDK's automation commands (sdk.listen, sdk.heard, sdk.raise,
+// sdk.console). Calling it again does nothing.
 namespace engine {
 class TypeRegistry;
 }

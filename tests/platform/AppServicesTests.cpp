@@ -1,6 +1,7 @@
 #include "platform/app/AppServices.h"
 
 #include "engine/core/Debug.h"
+#include "engine/input/ApplicationEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,11 @@ TEST(AppServices, HeadlessOpenIsLoggedAndRemembered) {
 }
 
 TEST(AppServices, FocusPauseAndQuitNotifyOncePerChange) {
+    engine::ApplicationEvents::Reset();
     DesktopAppServices app;
     std::vector<std::string> seen;
-    app.focusChanged.Add([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
-    app.pauseChanged.Add([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
+    auto focusId = AppServices::focusChanged().Add([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
+    auto pauseId = AppServices::pauseChanged().Add([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
     app.quitting.Add([&] { seen.push_back("quit"); });
     app.SetFocus(true);  // already focused: no news
     app.SetFocus(false);
@@ -77,5 +79,9 @@ TEST(AppServices, FocusPauseAndQuitNotifyOncePerChange) {
     app.Quit();
     app.Quit();
     EXPECT_TRUE(app.quitRequested());
+    EXPECT_TRUE(app.hasFocus());
+    EXPECT_FALSE(app.isPaused());
     EXPECT_EQ(seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
+    AppServices::focusChanged().Remove(focusId);
+    AppServices::pauseChanged().Remove(pauseId);
 }

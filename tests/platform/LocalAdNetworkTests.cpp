@@ -257,6 +257,15 @@ TEST(LocalAdNetwork, BannerLoadsShowsAndCountsAViewableImpression) {
     EXPECT_EQ(log.Count("impression"), 1) << "showing the same ad again is not a new impression";
 }
 
+TEST(LocalAdNetwork, BannerAtNoKnownPositionIsRefused) {
+    EventLog log;
+    LocalAdNetwork network(Quick());
+    network.Init("key", {AdUnits::Banner});
+    network.LoadBanner(AdBannerSize::Standard(), static_cast<AdBannerPosition>(0));
+    ASSERT_TRUE(log.WaitFor("b.loadFailed"));
+    EXPECT_FALSE(network.status().bannerLoaded);
+}
+
 TEST(LocalAdNetwork, BannerDestroyedWhileLoadingNeverArrives) {
     EventLog log;
     auto settings = Quick();

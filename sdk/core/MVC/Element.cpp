@@ -28,7 +28,7 @@ std::string ShortTypeName(const std::type_info& type) {
 
 BaseApplication<>* Element<void>::app() {
     if (BaseApplication<>* cached = m_app.get()) return cached;
-    m_app = engine::FindObjectOfType<BaseApplication<>>(true);
+    m_app = engine::FindObjectOfType<BaseApplication<>>();
     return m_app.get();
 }
 

@@ -1,3 +1,4 @@
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Resources.h"
 #include "StorageTestDir.h"
@@ -100,17 +101,10 @@ TEST_F(ResourcesTest, BadPathsAndFilesGiveErrors) {
     EXPECT_FALSE(Resources::AssetFile("../secret.json"));
 }
 
-TEST_F(ResourcesTest, RootComesFromSetterThenEnvironmentThenFallback) {
-    const auto envRoot = dir / "env-assets";
-    WriteFile(envRoot / "Resources" / "GameConfig.json", "{\"from\": \"env\"}");
-    ::setenv(Resources::kEnvAssets, envRoot.c_str(), 1);
+TEST_F(ResourcesTest, ExplicitRootWinsOverTheAssetDatabase) {
     EXPECT_EQ(Resources::assetsRoot(), assets);
     Resources::SetAssetsRoot({});
-    EXPECT_EQ(Resources::assetsRoot(), envRoot);
-    EXPECT_EQ((*Resources::LoadJson("GameConfig"))["from"], "env");
-    ::unsetenv(Resources::kEnvAssets);
-    Resources::SetFallbackAssetsRoot(assets);
-    EXPECT_EQ(Resources::assetsRoot(), assets);
+    EXPECT_EQ(Resources::assetsRoot(), std::filesystem::path(engine::AssetDatabase::root()));
 }
 
 TEST(ResourcesSourceTree, ProjectAssetsAreFoundThroughTheFallback) {

@@ -2,6 +2,8 @@
 // on-demand with its time-out, retries and the order of every report.
 #include "AdsTestSupport.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "sdk/ads/AdInterstitial.h"
 
 using namespace adstest;
@@ -225,4 +227,22 @@ TEST_F(AdsTest, CallbackListsKeepDuplicatesAndRemoveTheLastMatch) {
     Drain();
     Advertising::ShowInterstitial(true);
     EXPECT_EQ(g_freeCalls, 3);
+}
+
+TEST_F(AdsTest, OnDemandWaitAndLateEventsSurviveASceneChange) {
+    config.interstitialMode = InterstitialMode::OnDemand;
+    StartAds();
+    Advertising::ShowInterstitial();
+    // The scene that asked goes away; the wait runs on the persistent queue object.
+    engine::SceneManager::RegisterSceneBuilder("Other", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Other");
+    Seconds(0.2f);
+    SdkReady();
+    Seconds(0.3f);
+    EXPECT_EQ(network->Count("ShowInterstitial"), 1);
+    engine::SceneManager::LoadScene("Other");
+    engine::FrameLoop::Tick();
+    SdkClosed();  // arrives after yet another load
+    Drain();
+    EXPECT_EQ(BusCount("OnAdvertisingInterstitialClosed"), 1);
 }

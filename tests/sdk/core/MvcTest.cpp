@@ -124,6 +124,25 @@ TEST_F(MvcTest, ElementsFindTheApplicationAndTheirParts) {
     EXPECT_TRUE(application->args().empty());  // never passed: an empty list
 }
 
+class ShopModel : public Model<> {};
+class ShopView : public View<> {};
+class ShopController;
+class ShopApp : public BaseApplication<ShopModel, ShopView, ShopController> {};
+class ShopController : public Controller<ShopApp> {};
+
+TEST_F(MvcTest, TypedPartsSeeTheirTypedApplication) {
+    GameObject* root = GameObject::Create("Shop");
+    auto* application = root->AddComponent<ShopApp>();
+    auto* model = root->AddComponent<ShopModel>();
+    auto* controller = GameObject::Create("Logic", root->transform())->AddComponent<ShopController>();
+    EXPECT_EQ(controller->app(), application);
+    EXPECT_EQ(application->model(), model);
+    EXPECT_EQ(application->controller(), controller);
+    EXPECT_EQ(application->view(), nullptr);
+    controller->store()["visits"] = 3;
+    EXPECT_EQ(std::any_cast<int>(controller->store()["visits"]), 3);
+}
+
 TEST_F(MvcTest, TraverseSkipsChildrenWhenTheCallbackSaysSo) {
     GameObject* root = GameObject::Create("A");
     auto* element = root->AddComponent<SilentView>();

@@ -9,7 +9,7 @@ namespace Ostrel::Core::MVC {
 
 void AnimatorView::Send(engine::Animator& animator, const char* suffix) {
     // Not an element: it finds the application each time, as it may outlive one.
-    BaseApplication<>* application = engine::FindObjectOfType<BaseApplication<>>(true);
+    BaseApplication<>* application = engine::FindObjectOfType<BaseApplication<>>();
     if (!application) {
         engine::Debug::LogError("[MVC] AnimatorView cannot send \"", notification, suffix, "\": no application is loaded");
         return;

@@ -26,6 +26,15 @@ void HookChange(V* view, const char* kind) {
     control->onValueChanged.AddListener(view, [view](auto) { view->NotifySuffix("@change"); });
 }
 
+// Fixed decimals, halves away from zero (as number formats in settings read).
+std::string Fixed(float value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(static_cast<double>(value) * scale) / scale;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
+    return buffer;
+}
+
 std::string TrimZeros(std::string text, size_t keepDecimals) {
     const size_t point = text.find('.');
     if (point == std::string::npos) return text;
@@ -65,8 +74,7 @@ std::string SliderView::FormatValue(float value, const std::string& format) {
     const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
     if ((kind == 'F' || kind == 'N') && (format.size() == 1 || std::isdigit(static_cast<unsigned char>(format[1])))) {
         const int decimals = format.size() == 1 ? 2 : std::min(15, std::atoi(format.c_str() + 1));
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-        return buffer;
+        return Fixed(value, decimals);
     }
     // Digit pattern: count the places after the point.
     const size_t point = format.find('.');
@@ -77,8 +85,8 @@ std::string SliderView::FormatValue(float value, const std::string& format) {
             else if (format[i] == '#') ++optional;
         }
     if (format.find_first_of("0#") == std::string::npos) return format;  // no digits: literal text
-    std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(required + optional), static_cast<double>(value));
-    return optional > 0 ? TrimZeros(buffer, required) : std::string(buffer);
+    const std::string fixed = Fixed(value, static_cast<int>(required + optional));
+    return optional > 0 ? TrimZeros(fixed, required) : fixed;
 }
 
 }  // namespace Ostrel::Core::MVC

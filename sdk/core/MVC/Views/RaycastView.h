@@ -7,12 +7,12 @@
 // first pressed frame, "@hold" on later ones (`hold` grows by the unscaled
 // frame time), and on the first frame no longer pressed "@up", followed by
 // "@click" if the ray still hits.
+#include "engine/render/Camera.h"
 #include "sdk/core/MVC/NotificationView.h"
 
 #include <vector>
 
 namespace engine {
-class Camera;
 class Collider;
 }  // namespace engine
 

@@ -1,0 +1,198 @@
+#include "game/DataManager.h"
+
+#include "game/RemoteMissionSettings.h"
+#include "game/SaveFileGuard.h"
+#include "ui/AtlasManager.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Debug.h"
+#include "engine/serialize/AssetDatabase.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/PlayerPrefs.h"
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+namespace saltmarrow {
+
+std::string DataManager::SHOP_PATH;
+std::string DataManager::MISSION_PATH;
+engine::Ref<DataManager> DataManager::Instance;
+
+namespace {
+
+struct MixerVolume {
+    size_t mixer;
+    const char* parameter;
+    float defaultValue;
+};
+
+// The key of each volume is the parameter's own name.
+constexpr MixerVolume kVolumes[] = {
+    {0, "MasterVolume", 0.0f},       {0, "MusicVolume", -5.0f},         {0, "SFXVolume", 0.0f},
+    {1, "MasterVolume", 0.0f},       {1, "EngineVolume", 0.0f},         {1, "TransmissionVolume", 0.0f},
+    {1, "SurfaceVolume", 0.0f},      {1, "TurboVolume", 0.0f},          {1, "SuspensionVolume", 0.0f},
+    {1, "CrashVolume", 0.0f},        {1, "OtherVolume", 0.0f},
+};
+
+}  // namespace
+
+int DataManager::money() const { return engine::PlayerPrefs::GetInt(kMoneyKey, 0); }
+
+void DataManager::SetMoney(int value) {
+    const int stored = money();
+    if (value > stored && ShopData && !ShopData::OnMoneyAdded.empty()) {
+        // The difference of two ints can exceed an int; report the most that fits.
+        const long long added = static_cast<long long>(value) - stored;
+        ShopData::OnMoneyAdded.Invoke(added > INT_MAX ? INT_MAX : static_cast<int>(added));
+    }
+    engine::PlayerPrefs::SetInt(kMoneyKey, value);
+}
+
+void DataManager::Awake() {
+    if (!Instance) {
+        Instance = this;
+        engine::DontDestroyOnLoad(gameObject());
+    } else if (Instance.get() != this) {
+        // A second store from a scene we came back to: it still loads (and
+        // rebuilds the atlases) before it goes away at the end of the frame.
+        engine::Destroy(gameObject());
+    }
+    finishedMissionId = 0;
+    openWorld = true;
+    AtlasManager::Initialize();
+    const std::string folder = engine::DataFolder::persistentDataPathString();
+    SHOP_PATH = folder + "/" + kShopFileName;
+    MISSION_PATH = folder + "/" + kMissionFileName;
+    LoadShop();
+    LoadMissions();
+    RemoteMissionSettings::OnDataReady.Add(this, &DataManager::LoadRemoteData);
+}
+
+void DataManager::LoadShop() {
+    SaveFileGuard::FileState state = SaveFileGuard::Inspect(SHOP_PATH);
+    if (state == SaveFileGuard::FileState::Present && FileUtils::FileExists(SHOP_PATH)) {
+        ShopData = FileUtils::LoadJsonFile<saltmarrow::ShopData>(serializer, SHOP_PATH);
+        SaveFileGuard::Remember(SHOP_PATH, ShopData != nullptr);
+        if (!ShopData) engine::Debug::LogWarning("Shop file unreadable; starting from a fresh shop: ", SHOP_PATH);
+    } else if (state == SaveFileGuard::FileState::Present) {
+        SaveFileGuard::Remember(SHOP_PATH, false);
+    }
+    if (!ShopData) ShopData = std::make_shared<saltmarrow::ShopData>();
+}
+
+void DataManager::LoadMissions() {
+    MissionsData = std::make_shared<saltmarrow::MissionsData>();
+    if (SaveFileGuard::Inspect(MISSION_PATH) != SaveFileGuard::FileState::Present) return;
+    std::shared_ptr<saltmarrow::MissionsData> saved;
+    if (FileUtils::FileExists(MISSION_PATH))
+        saved = FileUtils::LoadJsonFile<saltmarrow::MissionsData>(serializer, MISSION_PATH);
+    SaveFileGuard::Remember(MISSION_PATH, saved != nullptr);
+    if (!saved) {
+        engine::Debug::LogWarning("Mission file unreadable; statuses start fresh: ", MISSION_PATH);
+        return;
+    }
+    // Only the statuses come from the file; ids the catalogue lacks are dropped.
+    for (const Mission& entry : saved->missions) {
+        Mission* mission = MissionsData->FindMission(entry.missionId);
+        if (!mission) continue;
+        mission->missionStatus = entry.missionStatus;
+        if (entry.missionStatus == MissionStatus::completed && entry.missionId > finishedMissionId)
+            finishedMissionId = entry.missionId;
+    }
+}
+
+void DataManager::Start() { RestoreMixerVolumes(); }
+
+void DataManager::RestoreMixerVolumes() {
+    for (const MixerVolume& v : kVolumes) {
+        if (v.mixer >= audioMixers.size() || !audioMixers[v.mixer]) {
+            engine::Debug::LogWarning("DataManager: no audio mixer ", v.mixer, " for ", v.parameter);
+            continue;
+        }
+        // Stored values go to the mixer unchanged; nothing in the game writes them.
+        audioMixers[v.mixer]->SetFloat(v.parameter, engine::PlayerPrefs::GetFloat(v.parameter, v.defaultValue));
+    }
+}
+
+void DataManager::OnDestroy() {
+    try {
+        RemoteMissionSettings::OnDataReady.Remove(this, &DataManager::LoadRemoteData);
+    } catch (...) {
+        // Leaving must not fail because the event is already gone.
+    }
+}
+
+void DataManager::OnApplicationFocus(bool) { Save(); }
+
+bool DataManager::Save() {
+    bool ok = true;
+    auto write = [&](const std::string& path, const auto& record, const char* what) {
+        if (!record) {
+            engine::Debug::LogError("DataManager: no ", what, " to save");
+            ok = false;
+            return;
+        }
+        if (path.empty()) {
+            engine::Debug::LogError("DataManager: ", what, " saved before the store started");
+            ok = false;
+            return;
+        }
+        if (!SaveFileGuard::SetAsideIfUnreadable(path)) {
+            ok = false;
+            return;
+        }
+        std::string error;
+        if (!FileUtils::SaveJsonFile(path, *record, &error)) {
+            engine::Debug::LogError("Cannot save ", path, ": ", error);
+            ok = false;
+        }
+    };
+    write(SHOP_PATH, ShopData, "shop");
+    write(MISSION_PATH, MissionsData, "missions");
+    return ok;
+}
+
+void DataManager::LoadRemoteData() {
+    try {
+        if (!MissionsData) MissionsData = std::make_shared<saltmarrow::MissionsData>();
+        RemoteMissionSettings* remote = RemoteMissionSettings::Current();
+        if (!remote) return;
+        std::vector<Mission>& missions = MissionsData->missions;
+        for (const RemoteMissionSettings::MissionEntity& entry : remote->Missions) {
+            auto at = std::find_if(missions.begin(), missions.end(),
+                                   [&](const Mission& m) { return m.missionId == entry.Id; });
+            if (at == missions.end()) continue;
+            std::shared_ptr<Mission> replacement = FileUtils::LoadJson<Mission>(serializer, entry.Json);
+            if (!replacement) continue;  // that entry keeps its values
+            const MissionStatus status = at->missionStatus;
+            *at = *replacement;
+            at->missionStatus = status;
+        }
+    } catch (const std::exception& e) {
+        // Entries applied so far stay applied.
+        engine::Debug::LogWarning("DataManager: remote missions: ", e.what());
+    }
+}
+
+void DataManager::SetAudioMixerPaths(const std::vector<std::string>& paths) {
+    m_audioMixerPaths = paths;
+    audioMixers.clear();
+    for (const std::string& p : paths) audioMixers.push_back(p.empty() ? nullptr : engine::AssetDatabase::Load<engine::AudioMixer>(p));
+}
+
+void DataManager::Reflect(engine::TypeBuilder<DataManager>& t) {
+    t.Field("finishedMissionId", &DataManager::finishedMissionId);
+    t.Field("openWorld", &DataManager::openWorld);
+    // Mixers are assets, named by path in scene files.
+    t.template Property<std::vector<std::string>>(
+        "audioMixers", [](const DataManager& d) { return d.m_audioMixerPaths; },
+        [](DataManager& d, const std::vector<std::string>& paths) { d.SetAudioMixerPaths(paths); });
+    t.Operation("Save", &DataManager::Save);
+    t.Operation("LoadRemoteData", &DataManager::LoadRemoteData);
+    t.Operation("money", &DataManager::money);
+    t.Operation("SetMoney", &DataManager::SetMoney);
+}
+
+}  // namespace saltmarrow

@@ -1,0 +1,72 @@
+#pragma once
+// The process-wide store of the player's progress: the shop file, the mission
+// file (statuses merged into the built-in catalogue) and the money, which lives
+// in the key-value store. Survives scene loads; everyone reaches it through Instance.
+#include "game/FileUtils.h"
+#include "game/MissionsData.h"
+#include "game/ShopData.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/serialize/TypeRegistry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioMixer;
+}
+
+namespace saltmarrow {
+
+class DataManager : public engine::Component {
+public:
+    static constexpr const char* kShopFileName = "shop_data.json";
+    static constexpr const char* kMissionFileName = "mission_data.json";
+    static constexpr const char* kMoneyKey = "PlayerMoneyAmount";
+    /// Suffix of a save file that could not be read, kept beside the new one.
+    static constexpr const char* kUnreadableSuffix = "unreadable";
+
+    static std::string SHOP_PATH;
+    static std::string MISSION_PATH;
+    static engine::Ref<DataManager> Instance;
+
+    std::shared_ptr<saltmarrow::ShopData> ShopData;
+    std::shared_ptr<saltmarrow::MissionsData> MissionsData;
+    /// Highest completed mission id found at start-up (0 when none).
+    int finishedMissionId = 0;
+    /// True while playing from the open world; false once a mission was picked from the list.
+    bool openWorld = true;
+    /// [0] the main mixer, [1] the vehicle mixer; their volumes are restored on the first frame.
+    std::vector<std::shared_ptr<engine::AudioMixer>> audioMixers;
+
+    /// The player's money ("PlayerMoneyAmount", 0 when absent).
+    int money() const;
+    /// Stores the money; raises ShopData::OnMoneyAdded with the difference first when it grows.
+    void SetMoney(int value);
+
+    /// Writes the shop file, then the mission file. False (logged) when either
+    /// could not be written; the file that failed keeps its previous contents.
+    bool Save();
+    /// Applies the remote mission texts to the catalogue, keeping each mission's status.
+    void LoadRemoteData();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+    static void Reflect(engine::TypeBuilder<DataManager>& t);
+
+private:
+    void LoadShop();
+    void LoadMissions();
+    void RestoreMixerVolumes();
+    void SetAudioMixerPaths(const std::vector<std::string>& paths);
+
+    JsonSerializer serializer;
+    std::vector<std::string> m_audioMixerPaths;
+};
+
+}  // namespace saltmarrow

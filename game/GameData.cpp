@@ -1,0 +1,7 @@
+#include "game/GameData.h"
+
+namespace saltmarrow {
+
+bool GameData::mobile = false;
+
+}  // namespace saltmarrow

@@ -1,0 +1,80 @@
+#include "sdk/core/SdkCoreAutomation.h"
+
+#include "engine/runtime/Automation.h"
+#include "sdk/core/CommandConsole.h"
+#include "sdk/core/EventSystem.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Ostrel::Core {
+
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, std::vector<json>, std::less<>>& Heard() {
+    static std::map<std::string, std::vector<json>, std::less<>> heard;
+    return heard;
+}
+
+// One owner for every recording listener; the operation name is the event.
+const char g_recorderOwner = 0;
+
+std::string EventOf(const json& request) {
+    auto it = request.find("event");
+    if (it == request.end() || !it->is_string()) throw engine::AutomationError("'event' must be a string");
+    return it->get<std::string>();
+}
+
+json Describe(const EventArgs* args) {
+    if (!args) return json{{"record", "none"}};
+    if (const auto* console = EventArgsAs<ConsoleCommandParams>(args))
+        return json{{"record", "ConsoleCommandParams"}, {"parameters", console->m_parameters}};
+    if (const auto* pause = EventArgsAs<OnAppPauseEventArgs>(args))
+        return json{{"record", "OnAppPauseEventArgs"}, {"nowPaused", pause->nowPaused}};
+    return json{{"record", "other"}};
+}
+
+}  // namespace
+
+void RegisterSdkCoreAutomation() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+
+    engine::Automation::AddCommand("sdk.listen", [](const json& request) {
+        const std::string event = EventOf(request);
+        Heard()[event];
+        const bool added = EventSystem::RegisterEventListener(
+            event, EventCallback::Bind(&g_recorderOwner, event,
+                                       [event](const EventArgs* args) { Heard()[event].push_back(Describe(args)); }));
+        return json{{"registered", added}};
+    });
+    engine::Automation::AddCommand("sdk.heard", [](const json& request) {
+        const std::string event = EventOf(request);
+        auto it = Heard().find(event);
+        if (it == Heard().end()) throw engine::AutomationError("not listening to '" + event + "' (use sdk.listen)");
+        json raises = it->second;
+        if (request.value("clear", false)) it->second.clear();
+        return json{{"raises", raises}};
+    });
+    engine::Automation::AddCommand("sdk.raise", [](const json& request) {
+        const std::string event = EventOf(request);
+        std::vector<std::string> parameters;
+        if (auto it = request.find("parameters"); it != request.end()) {
+            if (!it->is_array()) throw engine::AutomationError("'parameters' must be a list of strings");
+            for (const json& p : *it) {
+                if (!p.is_string()) throw engine::AutomationError("'parameters' must be a list of strings");
+                parameters.push_back(p.get<std::string>());
+            }
+        }
+        const ConsoleCommandParams record(std::move(parameters));
+        EventSystem::CallEvent(event, &record);
+        return json::object();
+    });
+    engine::Automation::AddCommand("sdk.console", [](const json&) { return json{{"open", CommandConsole::IsOpen()}}; });
+}
+
+}  // namespace Ostrel::Core
