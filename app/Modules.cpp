@@ -3,11 +3,45 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "kit/KitTypes.h"
+#include "platform/app/AppServices.h"
+#include "platform/remoteconfig/HostedServices.h"
+#include "sdk/ads/AdsTypes.h"
+#include "sdk/core/SdkCore.h"
+#include "sdk/core/SdkCoreAutomation.h"
+#include "sdk/privacy/PrivacyTypes.h"
+#include "sdk/services/FirebaseBase.h"
+#include "sdk/services/ServicesTypes.h"
+
+#include <memory>
 
 namespace saltmarrow::app {
 
-void AddLayers() {
-    engine::Runtime::AddStartupHook("kit types", [] { kit::RegisterKitTypes(engine::TypeRegistry::Instance()); });
+// Order matters only in that every type is known before the first scene loads,
+// and the SDK's automatic start comes last (its objects use the types above).
+void AddLayers(const LayerOptions& options) {
+    using engine::Runtime;
+    using engine::TypeRegistry;
+    Runtime::AddStartupHook("kit types", [] { kit::RegisterKitTypes(TypeRegistry::Instance()); });
+    Runtime::AddStartupHook("app services", [headless = options.headless] {
+        auto services = std::make_unique<platform::DesktopAppServices>();
+        services->SetHeadless(headless);
+        platform::App::SetServices(std::move(services));
+    });
+    Runtime::AddStartupHook("sdk types", [] {
+        TypeRegistry& r = TypeRegistry::Instance();
+        Ostrel::Core::RegisterSdkCoreTypes(r);
+        Ostrel::Core::Privacy::RegisterPrivacyTypes(r);
+        Ostrel::Ads::RegisterAdsTypes(r);
+        Ostrel::Fire::RegisterServicesTypes(r);
+    });
+    Runtime::AddStartupHook("sdk start", [] {
+        Ostrel::Core::StartSdkCore();
+        Ostrel::Core::RegisterSdkCoreAutomation();
+        // The hosted services (remote configuration, analytics, push) start with the
+        // process, before the first scene, and live as long as it does.
+        Ostrel::Fire::FirebaseBase::CreateServiceObject();
+    });
+    Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }
 
 }  // namespace saltmarrow::app

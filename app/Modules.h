@@ -3,7 +3,11 @@
 
 namespace saltmarrow::app {
 
+struct LayerOptions {
+    bool headless = false;
+};
+
 /// Registers each layer's types and start-up work with the runtime; call before Runtime::Start.
-void AddLayers();
+void AddLayers(const LayerOptions& options);
 
 }  // namespace saltmarrow::app

@@ -11,6 +11,7 @@
 #include "engine/runtime/Automation.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
+#include "platform/push/PushCommand.h"
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -65,6 +67,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& cl = *parsed;
+    if (cl.subcommand == "push") {
+        // argv as the command sees it: its own name first.
+        std::vector<char*> args{argv[0]};
+        for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+        return platform::RunPushCommand(static_cast<int>(args.size()), args.data());
+    }
     if (cl.help) {
         std::fputs(saltmarrow::app::Usage(), stdout);
         return 0;
@@ -89,7 +97,7 @@ int main(int argc, char** argv) {
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
-    saltmarrow::app::AddLayers();
+    saltmarrow::app::AddLayers({cl.headless});
     if (!Runtime::Start(options)) {
         std::fprintf(stderr, "saltmarrow: cannot start%s\n",
                      cl.headless ? "" : " a window; try --headless to run without one");
@@ -106,7 +114,6 @@ int main(int argc, char** argv) {
     // Headless runs without a frame count keep real time; windowed runs are paced by vsync.
     int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.headless && cl.frames < 0, options.frameTime);
     if (!cl.screenshot.empty() && !SaveScreenshot(cl.screenshot)) code = code ? code : 1;
-    Runtime::Shutdown();
-    FrameLoop::ResetRuntime();  // scenes go down in order, before static destruction
+    Runtime::Shutdown();  // scenes and services go down in order, before static destruction
     return code;
 }

@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -38,6 +39,7 @@ struct RuntimeState {
     bool started = false;
     RuntimeOptions options;
     std::vector<std::pair<std::string, std::function<void()>>> hooks;
+    std::vector<std::pair<std::string, std::function<void()>>> shutdownHooks;
     bool quit = false;
     int exitCode = 0;
 };
@@ -193,6 +195,15 @@ bool Runtime::Start(const RuntimeOptions& options) {
 void Runtime::Shutdown() {
     RuntimeState& s = S();
     if (!s.started) return;
+    // Scenes go first: their components may still use the services below.
+    FrameLoop::ResetRuntime();
+    for (auto it = s.shutdownHooks.rbegin(); it != s.shutdownHooks.rend(); ++it) {
+        try {
+            it->second();
+        } catch (const std::exception& e) {
+            Debug::LogError("Shut-down hook '", it->first, "' failed: ", e.what());
+        }
+    }
     PlayerPrefs::Close();
     ui::UiSystems::Uninstall();
     AudioSystem::Uninstall();
@@ -211,6 +222,10 @@ void Runtime::AddStartupHook(std::string name, std::function<void()> hook) {
         return;
     }
     s.hooks.emplace_back(std::move(name), std::move(hook));
+}
+
+void Runtime::AddShutdownHook(std::string name, std::function<void()> hook) {
+    S().shutdownHooks.emplace_back(std::move(name), std::move(hook));
 }
 
 void Runtime::Quit(int exitCode) {

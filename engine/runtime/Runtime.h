@@ -34,6 +34,9 @@ public:
     /// Hooks run in the order added; hooks added after Start run at once.
     static void AddStartupHook(std::string name, std::function<void()> hook);
 
+    /// Work done at Shutdown, newest first (process-wide services of the layers above).
+    static void AddShutdownHook(std::string name, std::function<void()> hook);
+
     /// Asks the main loop to stop after the current frame.
     static void Quit(int exitCode = 0);
     static bool quitRequested();

@@ -19,9 +19,11 @@ namespace {
 std::mutex g_mutex;
 std::unique_ptr<HostedServices> g_default;
 std::mutex g_liveMutex;
+// Never freed: a process-wide services object may be destroyed during static
+// destruction, after this set would otherwise be gone.
 std::set<const HostedServices*>& Live() {
-    static std::set<const HostedServices*> live;
-    return live;
+    static auto* live = new std::set<const HostedServices*>();
+    return *live;
 }
 
 std::filesystem::path InDataFolder(const std::filesystem::path& path) {
