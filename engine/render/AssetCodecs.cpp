@@ -123,6 +123,14 @@ bool ReadSpriteRef(const nlohmann::json& j, std::shared_ptr<Sprite>& out, std::s
         out.reset();
         return true;
     }
+    // A named sprite of a sheet ("Resources/Sprites/Sheet/Name") comes from the sprite
+    // loader when one is registered; anything else is a whole picture.
+    if (j.is_string() && AssetDatabase::HasLoader<Sprite>() && AssetDatabase::Resolve(j.get<std::string>()).empty()) {
+        if (auto sprite = AssetDatabase::Load<Sprite>(j.get<std::string>())) {
+            out = sprite;
+            return true;
+        }
+    }
     std::shared_ptr<Texture2D> tex;
     if (!ReadTextureRef(j, tex, error)) return false;
     out = Sprite::Create(tex, j.get<std::string>());

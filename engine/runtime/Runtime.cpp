@@ -18,6 +18,7 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/Graphics.h"
 #include "engine/runtime/Automation.h"
+#include "engine/runtime/NavMeshDebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -181,6 +182,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
     AudioSystem::Install();
     ui::UiSystems::Install();
     AddUiCommands();
+    NavMeshDebugDraw::Install();
     s.started = true;
     for (auto& [name, hook] : s.hooks) {
         try {

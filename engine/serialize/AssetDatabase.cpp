@@ -145,6 +145,8 @@ void AssetDatabase::RegisterLoaderErased(std::type_index type,
     S().loaders[type] = std::move(loader);
 }
 
+bool AssetDatabase::HasLoaderErased(std::type_index type) { return S().loaders.count(type) != 0; }
+
 std::shared_ptr<void> AssetDatabase::LoadErased(std::type_index type, const std::string& assetPath) {
     auto& s = S();
     auto key = std::make_pair(type, assetPath);

@@ -38,9 +38,12 @@ public:
     static std::shared_ptr<T> Load(const std::string& assetPath) {
         return std::static_pointer_cast<T>(LoadErased(typeid(T), assetPath));
     }
+    template <typename T>
+    static bool HasLoader() { return HasLoaderErased(typeid(T)); }
     static void ClearCache();
 
 private:
+    static bool HasLoaderErased(std::type_index type);
     static void RegisterLoaderErased(std::type_index type, std::function<std::shared_ptr<void>(const std::string&)> loader);
     static std::shared_ptr<void> LoadErased(std::type_index type, const std::string& assetPath);
 };
