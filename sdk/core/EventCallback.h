@@ -12,6 +12,8 @@
 #include "engine/core/Ref.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -79,7 +81,12 @@ public:
         return c;
     }
 
-    void operator()(const EventArgs* args) const { m_invoke(*this, args); }
+    void operator()(const EventArgs* args) const {
+        if (m_direct)
+            m_direct(m_directThis, args);
+        else
+            m_invoke(*this, args);
+    }
     explicit operator bool() const { return m_invoke != nullptr; }
 
     /// False once an engine Object target has been destroyed.
@@ -97,6 +104,7 @@ public:
 private:
     enum class Kind : unsigned char { Empty, Free, Member, Keyed };
     using Invoker = void (*)(const EventCallback&, const EventArgs*);
+    using DirectCall = void (*)(void* self, const EventArgs*);
 
     template <typename P>
     void StoreOperation(P pointer) {
@@ -115,6 +123,22 @@ private:
             std::memcpy(&m, self.m_operation.data(), sizeof m);
             (static_cast<C*>(self.m_target)->*m)(args);
         };
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        // Raises are hot: on the x86-64 C++ ABI a non-virtual member pointer is
+        // {function address, this adjustment}, so the call can skip the thunk.
+        // Virtual ones (odd first word) keep dispatching through the thunk.
+        struct Raw {
+            uintptr_t function;
+            ptrdiff_t adjustment;
+        };
+        static_assert(sizeof(Raw) == sizeof(Method));
+        Raw raw;
+        std::memcpy(&raw, &method, sizeof raw);
+        if ((raw.function & 1u) == 0) {
+            m_direct = reinterpret_cast<DirectCall>(raw.function);
+            m_directThis = reinterpret_cast<char*>(object) + raw.adjustment;
+        }
+#endif
         if constexpr (std::is_base_of_v<engine::Object, C>) {
             m_liveness = engine::Ref<engine::Object>(static_cast<engine::Object*>(object));
             m_watchesLiveness = true;
@@ -122,6 +146,8 @@ private:
     }
 
     Invoker m_invoke = nullptr;
+    DirectCall m_direct = nullptr;  // a plain member function, called without the thunk
+    void* m_directThis = nullptr;
     void* m_target = nullptr;
     std::array<unsigned char, 2 * sizeof(void*)> m_operation{};
     Kind m_kind = Kind::Empty;

@@ -286,6 +286,36 @@ TEST_F(EventSystemTest, DestroyedEngineObjectsAreSkippedAndDropped) {
     engine::SceneManager::Reset();
 }
 
+struct BaseListener {
+    virtual ~BaseListener() = default;
+    virtual void OnEvent(const EventArgs*) { log.push_back("base"); }
+    std::vector<std::string> log;
+};
+struct DerivedListener : BaseListener {
+    void OnEvent(const EventArgs*) override { log.push_back("derived"); }
+};
+struct Padding {
+    virtual ~Padding() = default;
+    int filler[7] = {};
+};
+// The listener's class is a later base: its member pointer carries a this adjustment.
+struct MixedListener : Padding, Listener {
+    MixedListener(std::vector<std::string>* log) : Listener{"mixed", log, {}} {}
+};
+
+TEST_F(EventSystemTest, VirtualAndAdjustedMembersCallTheRightCode) {
+    DerivedListener derived;
+    EventSystem::RegisterEventListener("Ping", EventCallback(&derived, &BaseListener::OnEvent));
+    MixedListener mixed(&log);
+    EventSystem::RegisterEventListener("Ping", EventCallback(&mixed, &Listener::Handle));
+    EventSystem::CallEvent("Ping");
+    EXPECT_EQ(derived.log, std::vector<std::string>{"derived"});
+    EXPECT_EQ(log, std::vector<std::string>{"mixed"});
+    EXPECT_TRUE(EventSystem::UnRegisterEventListener("Ping", EventCallback(static_cast<Listener*>(&mixed), &Listener::Handle)));
+    EXPECT_TRUE(EventSystem::UnRegisterEventListener("Ping", EventCallback(&derived, &DerivedListener::OnEvent)));
+    EXPECT_FALSE(EventSystem::HasEventListeners("Ping"));
+}
+
 TEST(OstrelEventNames, EveryValueHasItsNameAndReservedValuesTheirNumber) {
     const std::vector<std::pair<int, std::string>> table = {
         {0, "AdvertisingShowBanner"},          {2, "AdvertisingShowRewardedVideo"},
