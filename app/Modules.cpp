@@ -2,7 +2,9 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "game/RegisterGameDataTypes.h"
 #include "kit/KitTypes.h"
+#include "player/RegisterPlayerTypes.h"
 #include "platform/app/AppServices.h"
 #include "platform/remoteconfig/HostedServices.h"
 #include "sdk/ads/AdsTypes.h"
@@ -33,6 +35,10 @@ void AddLayers(const LayerOptions& options) {
         Ostrel::Core::Privacy::RegisterPrivacyTypes(r);
         Ostrel::Ads::RegisterAdsTypes(r);
         Ostrel::Fire::RegisterServicesTypes(r);
+    });
+    Runtime::AddStartupHook("game types", [] {
+        saltmarrow::RegisterGameDataTypes();
+        saltmarrow::RegisterPlayerTypes();
     });
     Runtime::AddStartupHook("sdk start", [] {
         Ostrel::Core::StartSdkCore();

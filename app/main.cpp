@@ -11,6 +11,7 @@
 #include "engine/runtime/Automation.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
+#include "game/MissionsDataSaver.h"
 #include "platform/push/PushCommand.h"
 
 #include <chrono>
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& cl = *parsed;
+    if (cl.subcommand == "export-missions") {
+        if (cl.subcommandArgs.size() != 1) {
+            std::fprintf(stderr, "saltmarrow: export-missions needs one FOLDER\n\n%s", saltmarrow::app::Usage());
+            return 2;
+        }
+        return saltmarrow::RunExportMissionsCommand(cl.subcommandArgs[0]);
+    }
     if (cl.subcommand == "push") {
         // argv as the command sees it: its own name first.
         std::vector<char*> args{argv[0]};

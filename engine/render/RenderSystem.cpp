@@ -36,7 +36,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.RegisterComponent<SpriteRenderer>("SpriteRenderer");
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");
-    r.RegisterComponent<StaticBatching>("StaticBatching");
+    r.RegisterComponent<StaticBatching>("StaticBatchRoot");  // the game has its own StaticBatching
     r.RegisterComponent<RenderEnvironment>("RenderEnvironment");
     r.RegisterRecord<ParticleBurst>("ParticleBurst");
     static const char* const kMaterialExt[] = {".material.json", ".json", nullptr};

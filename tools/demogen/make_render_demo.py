@@ -479,7 +479,7 @@ def scene():
         campfire(camp),
         gull(),
         ship(),
-        obj("Props", components=[{"type": "StaticBatching"}], children=prop_roots),
+        obj("Props", components=[{"type": "StaticBatchRoot"}], children=prop_roots),
     ]
     return {"objects": objects + hud()}
 
