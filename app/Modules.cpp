@@ -1,12 +1,17 @@
 #include "Modules.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/serialize/AssetDatabase.h"
+#include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "game/RegisterGameDataTypes.h"
 #include "kit/KitTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "platform/app/AppServices.h"
 #include "platform/remoteconfig/HostedServices.h"
+#include "sdk/ads/Advertising.h"
 #include "sdk/ads/AdsTypes.h"
 #include "sdk/core/SdkCore.h"
 #include "sdk/core/SdkCoreAutomation.h"
@@ -46,6 +51,15 @@ void AddLayers(const LayerOptions& options) {
         // The hosted services (remote configuration, analytics, push) start with the
         // process, before the first scene, and live as long as it does.
         Ostrel::Fire::FirebaseBase::CreateServiceObject();
+    });
+    // The ads manager comes with the first game scene, after the consent screen has
+    // been answered, so it starts with the player's answer; it then lives on.
+    Runtime::AddStartupHook("ads manager", [] {
+        engine::SceneManager::sceneLoaded.Add([](engine::Scene* scene, engine::LoadSceneMode) {
+            if (Ostrel::Ads::Advertising::instanced || scene->name() != "Game") return;
+            if (engine::GameObject* prefab = engine::AssetDatabase::LoadPrefab("Resources/Prefabs/Ads/Advertising"))
+                engine::Instantiate(prefab);
+        });
     });
     Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }

@@ -515,6 +515,7 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Operation("SetCanAttack", &PlayerController::SetCanAttack);
     t.Operation("MeleeAttackStart", &PlayerController::MeleeAttackStart);
     t.Operation("MeleeAttackEnd", &PlayerController::MeleeAttackEnd);
+    t.Operation("ResetMeleeHits", &PlayerController::ResetMeleeHits);
     t.Operation("RifleAttackStart", &PlayerController::RifleAttackStart);
     t.Operation("RifleAttackEnd", &PlayerController::RifleAttackEnd);
 }

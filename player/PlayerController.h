@@ -126,6 +126,7 @@ public:
     // --- handlers the animation calls at the moment of a swing, a shot or a throw ---
     void MeleeAttackStart(int thrown);
     void MeleeAttackEnd();
+    void ResetMeleeHits();
     void RifleAttackStart();
     void RifleAttackEnd();
 

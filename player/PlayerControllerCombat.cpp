@@ -138,6 +138,11 @@ void PlayerController::MeleeAttackStart(int) { m_InAttack2 = true; }
 
 void PlayerController::MeleeAttackEnd() { m_InAttack2 = false; }
 
+void PlayerController::ResetMeleeHits() {
+    if (activeMeleeWeaponIdex >= 0 && activeMeleeWeaponIdex < int(meleeWeapons.size()))
+        if (PlayerWeapon* w = AsWeapon(meleeWeapons[size_t(activeMeleeWeaponIdex)])) w->ResetHits();
+}
+
 void PlayerController::RifleAttackStart() {
     m_InAttack = true;
     justFired = true;

@@ -12,6 +12,8 @@ public:
     virtual ItemType weaponType() const = 0;
     /// Rounds left; melee weapons never run out.
     virtual int ammunitionLeft() const { return 1; }
+    /// Forgets what the current swing has hit already (melee weapons).
+    virtual void ResetHits() {}
 };
 
 }  // namespace saltmarrow

@@ -68,8 +68,14 @@ public:
     void Remove(void (*function)(Args...)) { RemoveKey(detail::CallableKey::Of(nullptr, function)); }
     bool Contains(void (*function)(Args...)) const { return Find(detail::CallableKey::Of(nullptr, function)) >= 0; }
 
-    /// Adds any callable; the returned id removes it again.
-    ListenerId Add(Function function) {
+    /// Adds any callable; the returned id removes it again. (A template, so that a
+    /// lambda without captures picks this rather than the function-pointer form.)
+    template <typename F>
+        requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>>)
+    ListenerId Add(F&& callable) {
+        return AddFunction(Function(std::forward<F>(callable)));
+    }
+    ListenerId AddFunction(Function function) {
         Entry e;
         e.key.lambdaId = detail::NextListenerId();
         e.call = std::move(function);
@@ -78,7 +84,7 @@ public:
     }
     /// Adds a callable that is skipped (and dropped) once `owner` is destroyed.
     ListenerId Add(Object* owner, Function function) {
-        ListenerId id = Add(std::move(function));
+        ListenerId id = AddFunction(std::move(function));
         m_entries.back().liveness = Ref<Object>(owner);
         m_entries.back().watchesLiveness = true;
         return id;

@@ -164,6 +164,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
     std::string bindings = AssetDatabase::Resolve("Settings/InputBindings.json");
     InputSystem::Install(bindings.empty() ? nullptr : bindings.c_str(), true);
     Input::SetMouseActsAsTouch(options.touch);
+    if (options.touch) Input::SetTouchSupported(true);
     if (!options.headless) {
         LiveInput::Start(options.touch);
         ApplicationEvents::quitRequested.Add(std::function<void()>([] { Runtime::Quit(0); }));

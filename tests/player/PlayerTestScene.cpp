@@ -21,6 +21,7 @@
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace playertest {
@@ -36,6 +37,11 @@ void FreshRuntime() {
         auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-player-tests-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         options.dataDir = dir.string();
+        static const std::filesystem::path dataDir = dir;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dataDir, ignored);
+        });
         ASSERT_TRUE(Runtime::Start(options));
         RegisterGameDataTypes();
         kit::RegisterKitTypes(TypeRegistry::Instance());

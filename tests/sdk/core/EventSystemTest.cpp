@@ -308,9 +308,14 @@ TEST_F(EventSystemTest, VirtualAndAdjustedMembersCallTheRightCode) {
     EventSystem::RegisterEventListener("Ping", EventCallback(&derived, &BaseListener::OnEvent));
     MixedListener mixed(&log);
     EventSystem::RegisterEventListener("Ping", EventCallback(&mixed, &Listener::Handle));
+    using MixedMethod = void (MixedListener::*)(const EventArgs*);
+    const auto adjusted = EventCallback(&mixed, static_cast<MixedMethod>(&Listener::Handle));
+    EventSystem::RegisterEventListener("Pong", adjusted);
     EventSystem::CallEvent("Ping");
+    EventSystem::CallEvent("Pong");
     EXPECT_EQ(derived.log, std::vector<std::string>{"derived"});
-    EXPECT_EQ(log, std::vector<std::string>{"mixed"});
+    EXPECT_EQ(log, (std::vector<std::string>{"mixed", "mixed"}));
+    EXPECT_TRUE(EventSystem::UnRegisterEventListener("Pong", adjusted));
     EXPECT_TRUE(EventSystem::UnRegisterEventListener("Ping", EventCallback(static_cast<Listener*>(&mixed), &Listener::Handle)));
     EXPECT_TRUE(EventSystem::UnRegisterEventListener("Ping", EventCallback(&derived, &DerivedListener::OnEvent)));
     EXPECT_FALSE(EventSystem::HasEventListeners("Ping"));
