@@ -6,6 +6,16 @@ function(saltmarrow_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# The few heavy headers nearly every file includes, compiled once per target.
+option(SALTMARROW_PCH "Precompile the common heavy headers" ON)
+function(saltmarrow_pch target)
+    if(SALTMARROW_PCH)
+        target_precompile_headers(${target} PRIVATE
+            <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+            <functional> <memory> <string> <vector> <map> <algorithm>)
+    endif()
+endfunction()
+
 function(saltmarrow_module target)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;DIRS" ${ARGN})
     set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -34,6 +44,7 @@ function(saltmarrow_module target)
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
         saltmarrow_warnings(${target})
+        saltmarrow_pch(${target})
     else()
         # A folder that has only headers so far.
         add_library(${target} INTERFACE)
@@ -55,6 +66,7 @@ function(saltmarrow_test target)
         SALTMARROW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         SALTMARROW_BINARY_DIR="${CMAKE_BINARY_DIR}")
     saltmarrow_warnings(${target})
+    saltmarrow_pch(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

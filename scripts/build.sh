@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs what is missing, then configures and builds the default (release with debug info) preset.
+# Installs what is missing, then configures and builds a CMake preset
+# (default: release with debug info; "test": light optimisation, quick to build).
 set -eu
 cd "$(dirname "$0")/.."
+preset="${1:-default}"
 sh scripts/install-deps.sh
-cmake --preset default
-cmake --build --preset default -j "$(nproc)"
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"

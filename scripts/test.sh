@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs, builds and runs the whole test suite.
+# Installs, builds (the quick "test" preset) and runs the whole test suite.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/build.sh
-ctest --test-dir build/default --output-on-failure -j "$(nproc)" --timeout 600
+sh scripts/build.sh test
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600

@@ -178,6 +178,16 @@ void Lifecycle::WakeScene(Scene* scene) {
         if (GameObject* go = ref.get(); go && !go->IsDestroyRequested()) WakeObject(go);
 }
 
+void Lifecycle::WakeTreeIfWaiting(GameObject* root) {
+    if (!root->m_waitingForBatch || (root->scene() && root->scene()->asleep()) || g.batchDepth > 0) return;
+    std::vector<Ref<GameObject>> order;
+    root->VisitHierarchy([&](GameObject* go) { order.emplace_back(go); });
+    for (auto& ref : order)
+        if (GameObject* go = ref.get()) go->m_waitingForBatch = false;
+    for (auto& ref : order)
+        if (GameObject* go = ref.get(); go && !go->IsDestroyRequested()) WakeObject(go);
+}
+
 void Lifecycle::RequestDestroy(Object* object, float delay) {
     if (!object || object->IsDestroyRequested()) return;
     if (delay > 0.0f) {

@@ -24,6 +24,8 @@ public:
 
     /// Wakes every object of a scene that was built asleep.
     static void WakeScene(Scene* scene);
+    /// Wakes a tree that was taken out of a sleeping scene (kept across loads while it was being built).
+    static void WakeTreeIfWaiting(GameObject* root);
 
     static void RequestDestroy(Object* object, float delay);
     static void DestroyNow(Object* object);

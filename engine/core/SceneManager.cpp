@@ -327,6 +327,7 @@ void DontDestroyOnLoad(Object* object) {
         if (owned) persistent->Adopt(std::move(owned));
     }
     persistent->AddRoot(rootObject);
+    Lifecycle::WakeTreeIfWaiting(rootObject);  // the persistent scene never sleeps
 }
 
 }  // namespace engine

@@ -237,9 +237,20 @@ TEST_F(SerializeTest, SceneLoadingSingleAdditiveBackgroundAndPersistentObjects) 
     EXPECT_TRUE(keep) << "persistent objects survive";
     EXPECT_EQ(loaded, 3);
 
+    // An object kept across loads while its scene was being built still wakes.
+    SceneManager::RegisterSceneBuilder("C", [](Scene&) {
+        GameObject* go = GameObject::Create("kept");
+        go->AddComponent<Marker>();
+        DontDestroyOnLoad(go);
+    });
+    int awakesBefore = Marker::awakes;
+    SceneManager::LoadScene("C");
+    FrameLoop::Tick();
+    EXPECT_EQ(Marker::awakes, awakesBefore + 1);
+
     LogCapture log;
     SceneManager::LoadScene("Nowhere");
     FrameLoop::Tick();
     EXPECT_TRUE(log.Contains("Nowhere", LogLevel::Error));
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "B");
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "C");
 }
