@@ -1,6 +1,6 @@
 // Runs the real executable on the render demo scene: the HUD through the automation
 // interface (headless), and the picture through an offscreen GL context when one exists.
-#include "GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
 

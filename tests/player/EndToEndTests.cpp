@@ -1,7 +1,7 @@
 // The real executable, headless, driven line by line through its automation interface.
 #include "IslandBot.h"
 
-#include "tests/app/GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
