@@ -44,15 +44,7 @@ std::unique_ptr<btCapsuleShape> CapsuleFor(const CharacterDesc& d) {
 
 ColliderHandle PhysicsWorld::CreateCharacter(const CharacterDesc& in) {
     BulletWorld& w = *m_impl;
-    uint32_t slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = uint32_t(w.colliders.size());
-        w.colliders.push_back(std::make_unique<ColliderRec>());
-        w.colliders.back()->generation = w.firstGeneration;
-    }
+    uint32_t slot = TakeSlot(w.colliders, w.freeColliders, w.firstGeneration);
     ColliderRec& c = *w.colliders[slot];
     c.alive = true;
     c.index = slot;

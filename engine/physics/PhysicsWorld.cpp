@@ -59,15 +59,7 @@ bool PhysicsWorld::queriesHitTriggers() const { return m_impl->queriesHitTrigger
 
 BodyHandle PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     BulletWorld& w = *m_impl;
-    uint32_t slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = uint32_t(w.bodies.size());
-        w.bodies.push_back(std::make_unique<BodyRec>());
-        w.bodies.back()->generation = w.firstGeneration;
-    }
+    uint32_t slot = TakeSlot(w.bodies, w.freeBodies, w.firstGeneration);
     BodyRec& b = *w.bodies[slot];
     b.alive = true;
     b.index = slot;
@@ -336,15 +328,7 @@ void PhysicsWorld::SetBodyUserData(BodyHandle h, void* userData) {
 // ---------------------------------------------------------------- colliders
 
 static uint32_t NewColliderSlot(BulletWorld& w) {
-    uint32_t slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = uint32_t(w.colliders.size());
-        w.colliders.push_back(std::make_unique<ColliderRec>());
-        w.colliders.back()->generation = w.firstGeneration;
-    }
+    uint32_t slot = TakeSlot(w.colliders, w.freeColliders, w.firstGeneration);
     ColliderRec& c = *w.colliders[slot];
     c.alive = true;
     c.index = slot;

@@ -84,6 +84,20 @@ struct PairState {
 
 class PairFilter;
 
+// A freed slot is reused (keeping its generation), otherwise a new record is appended.
+template <typename Record>
+uint32_t TakeSlot(std::vector<std::unique_ptr<Record>>& records, std::vector<uint32_t>& freeSlots,
+                  uint32_t firstGeneration) {
+    if (!freeSlots.empty()) {
+        uint32_t slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    records.push_back(std::make_unique<Record>());
+    records.back()->generation = firstGeneration;
+    return uint32_t(records.size() - 1);
+}
+
 struct BulletWorld {
     BulletWorld();
     ~BulletWorld();
