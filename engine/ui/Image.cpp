@@ -2,6 +2,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/AssetCodecs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
@@ -254,20 +256,31 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 
 // ---------------------------------------------------------------------------
 
+Texture* RawImage::shownTexture() const {
+    if (texture) return texture.get();
+    if (Camera* camera = sourceCamera.get(); camera && camera->targetTexture) return camera->targetTexture.get();
+    return nullptr;
+}
+
 void RawImage::PopulateMesh(UiMesh& mesh, const Rect& rect, const MeshContext&) {
-    mesh.SetTexture(texture.get());
+    mesh.SetTexture(shownTexture());
     mesh.AddQuad(rect, uvRect, drawColor());
 }
 
 void RawImage::SetNativeSize() {
     auto* rt = rectTransform();
-    if (!rt || !texture) return;
+    Texture* shown = shownTexture();
+    if (!rt || !shown) return;
     rt->anchorMax = rt->anchorMin;
-    rt->sizeDelta = {texture->width() * uvRect.width, texture->height() * uvRect.height};
+    rt->sizeDelta = {shown->width() * uvRect.width, shown->height() * uvRect.height};
 }
 
 void RawImage::Reflect(TypeBuilder<RawImage>& t) {
     t.Inherit<Graphic>();
+    t.template Property<std::shared_ptr<Texture2D>>(
+        "texture", [](const RawImage& r) { return std::dynamic_pointer_cast<Texture2D>(r.texture); },
+        [](RawImage& r, const std::shared_ptr<Texture2D>& v) { r.texture = v; });
+    t.Field("sourceCamera", &RawImage::sourceCamera);
     t.template Property<Vector4>(
         "uvRect", [](const RawImage& r) { return Vector4(r.uvRect.x, r.uvRect.y, r.uvRect.width, r.uvRect.height); },
         [](RawImage& r, const Vector4& v) { r.uvRect = Rect(v.x, v.y, v.z, v.w); });

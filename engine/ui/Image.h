@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+class Camera;
+}
+
 namespace engine::ui {
 
 class Image : public Graphic {
@@ -53,7 +57,12 @@ private:
 class RawImage : public Graphic {
 public:
     std::shared_ptr<Texture> texture;
+    /// Without a texture, the picture this camera renders into (a minimap, a preview).
+    Ref<Camera> sourceCamera;
     Rect uvRect{0, 0, 1, 1};
+
+    /// What is drawn: the texture, else the source camera's render texture (may be null).
+    Texture* shownTexture() const;
 
     void PopulateMesh(UiMesh& mesh, const Rect& rect, const MeshContext& context) override;
     void SetNativeSize();

@@ -1,6 +1,10 @@
 #include "UiTestScene.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
+#include "engine/serialize/SceneFile.h"
+#include "engine/core/SceneManager.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -136,4 +140,25 @@ TEST_F(UiSerialization, SceneWiredCallsRunSaveAndCopy) {
     slider->SetValue(0.5f);
     EXPECT_EQ(menu->calls.back(), "volume 50");
     EXPECT_TRUE(log.Contains("NoSuchThing", LogLevel::Warning));
+}
+
+TEST_F(UiSerialization, RawImageShowsTheRenderTextureOfItsSourceCamera) {
+    RegisterRenderTypes(TypeRegistry::Instance());
+    nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+        {"name": "MinimapCamera", "id": 1,
+         "components": [{"type": "Camera", "fields": {"targetTexture": {"width": 64, "height": 32}}}]},
+        {"name": "Map", "components": [{"type": "RectTransform"},
+                                        {"type": "RawImage", "fields": {"sourceCamera": {"ref": 1}}}]}
+    ]})");
+    auto roots = SceneFile::Build(doc, SceneManager::GetActiveScene(), nullptr, "minimap test");
+    ASSERT_EQ(roots.size(), 2u);
+    auto* camera = roots[0]->GetComponent<Camera>();
+    auto* image = roots[1]->GetComponent<RawImage>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(camera->targetTexture);
+    EXPECT_EQ(image->shownTexture(), camera->targetTexture.get());
+    EXPECT_EQ(image->shownTexture()->width(), 64);
+    image->texture = Texture2D::white();
+    EXPECT_EQ(image->shownTexture(), image->texture.get()) << "a texture of its own comes first";
 }
