@@ -162,6 +162,11 @@ void PhysicsSystem::Add(Rigidbody& b) {
     b.m_applied = d;
     b.m_lastWritten = d.pose;
     b.m_handle = m_world.CreateBody(d);
+    if (!b.isKinematic) {
+        if (b.m_pendingVelocity != Vector3(0.0f)) m_world.SetVelocity(b.m_handle, b.m_pendingVelocity);
+        if (b.m_pendingAngularVelocity != Vector3(0.0f)) m_world.SetAngularVelocity(b.m_handle, b.m_pendingAngularVelocity);
+    }
+    b.m_pendingVelocity = b.m_pendingAngularVelocity = Vector3(0.0f);
     // Colliders below it now belong to it.
     for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>(true))
         if (c->m_systemSlot >= 0) Resolve(*c);

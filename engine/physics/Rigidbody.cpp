@@ -54,17 +54,19 @@ void Rigidbody::ApplySettings(bool force) {
     }
 }
 
-Vector3 Rigidbody::velocity() const { return m_handle.valid() ? World().GetVelocity(m_handle) : Vector3(0); }
+Vector3 Rigidbody::velocity() const { return m_handle.valid() ? World().GetVelocity(m_handle) : m_pendingVelocity; }
 void Rigidbody::SetVelocity(const Vector3& v) {
     ApplySettings(false);  // a body made kinematic this frame has no velocity to set
     if (m_handle.valid()) World().SetVelocity(m_handle, v);
+    else m_pendingVelocity = v;
 }
 Vector3 Rigidbody::angularVelocity() const {
-    return m_handle.valid() ? World().GetAngularVelocity(m_handle) : Vector3(0);
+    return m_handle.valid() ? World().GetAngularVelocity(m_handle) : m_pendingAngularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     ApplySettings(false);
     if (m_handle.valid()) World().SetAngularVelocity(m_handle, w);
+    else m_pendingAngularVelocity = w;
 }
 Vector3 Rigidbody::position() const {
     return m_handle.valid() ? World().GetBodyPose(m_handle).position : transform()->position();

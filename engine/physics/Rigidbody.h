@@ -60,6 +60,8 @@ private:
     friend class PhysicsSystem;
     void ApplySettings(bool force);
     BodyHandle m_handle;
+    // Velocities given before the body exists (scene files set fields before OnEnable).
+    Vector3 m_pendingVelocity{0.0f}, m_pendingAngularVelocity{0.0f};
     RigidbodyDesc m_applied;
     PhysicsPose m_lastWritten;   // the pose the simulation last gave the transform
     bool m_hasMoveTarget = false;

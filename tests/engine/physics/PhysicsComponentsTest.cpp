@@ -14,7 +14,9 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/core/SceneManager.h"
 #include "engine/serialize/AssetDatabase.h"
+#include "engine/serialize/SceneFile.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/core/Debug.h"
 
@@ -359,6 +361,19 @@ TEST_F(PhysicsComponentsTest, FieldsAreRegisteredForFilesAndAutomation) {
         for (const auto& f : t->fields) found |= f.name == e.field;
         EXPECT_TRUE(found) << e.type << "." << e.field;
     }
+}
+
+TEST_F(PhysicsComponentsTest, VelocitiesFromASceneFileReachTheBody) {
+    nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+        {"name": "Gull", "position": [0, 50, 0],
+         "components": [{"type": "SphereCollider"},
+                        {"type": "Rigidbody", "fields": {"useGravity": false, "velocity": [3, 0, 0],
+                                                         "angularVelocity": [0, 2, 0]}}]}]})");
+    auto roots = SceneFile::Build(doc, SceneManager::GetActiveScene(), nullptr, "velocity test");
+    ASSERT_EQ(roots.size(), 1u);
+    FrameLoop::Step(60);  // one second
+    EXPECT_NEAR(roots[0]->transform()->position().x, 3.0f, 0.3f);
+    EXPECT_NEAR(roots[0]->GetComponent<Rigidbody>()->angularVelocity().y, 2.0f, 0.2f);
 }
 
 }  // namespace
