@@ -1,6 +1,6 @@
 #pragma once
-// The physics half of the island builder (the physics and render headers cannot
-// meet in one source file: both define engine::Bounds).
+// The physics half of the island builder: the terrain collider and the props'
+// colliders, kept apart from the meshes so each half reads on its own.
 #include "engine/core/Math.h"
 
 #include <cstdint>
