@@ -97,6 +97,11 @@ void InstallBuiltins() {
         FrameLoop::Step(frames);
         return json{{"frame", Time::frameCount()}, {"time", Time::time()}};
     };
+    c["timings"] = [](const json&) {
+        json stages = json::object();
+        for (const StageTiming& t : FrameLoop::lastTimings()) stages[ToString(t.stage)] = t.milliseconds;
+        return json{{"frame", Time::frameCount()}, {"milliseconds", stages}};
+    };
     c["time"] = [](const json&) {
         return json{{"frame", Time::frameCount()}, {"time", Time::time()}, {"unscaledTime", Time::unscaledTime()},
                     {"timeScale", Time::timeScale()}};

@@ -37,6 +37,8 @@ TEST(AutomationEndToEnd, StepsReadsAndWritesFieldsAndSurvivesBadRequests) {
         EXPECT_EQ(answer["ok"], false) << bad;
         EXPECT_TRUE(answer.contains("error")) << bad;
     }
+    auto timings = game.Request({{"cmd", "timings"}});
+    EXPECT_TRUE(timings["milliseconds"].contains("Update")) << timings.dump();
     auto alive = game.Request({{"cmd", "time"}});
     EXPECT_EQ(alive["ok"], true);
     EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
