@@ -78,48 +78,47 @@ const AnimatorControllerParameter* AnimatorPlayback::Param(int hash, int& index)
 }
 
 bool AnimatorPlayback::IsParameterOfType(int hash, AnimatorControllerParameterType type) const {
+    return IndexOfType(hash, type) >= 0;
+}
+
+int AnimatorPlayback::IndexOfType(int hash, AnimatorControllerParameterType type) const {
     int i;
     const auto* p = Param(hash, i);
-    return p && p->type == type;
+    return p && p->type == type ? i : -1;
 }
 
 bool AnimatorPlayback::SetFloat(int hash, float value) {
-    int i;
-    const auto* p = Param(hash, i);
-    if (!p || p->type != AnimatorControllerParameterType::Float) return false;
+    int i = IndexOfType(hash, AnimatorControllerParameterType::Float);
+    if (i < 0) return false;
     m_values[i] = std::isfinite(value) ? value : 0.0f;
     return true;
 }
 
 bool AnimatorPlayback::SetInteger(int hash, int value) {
-    int i;
-    const auto* p = Param(hash, i);
-    if (!p || p->type != AnimatorControllerParameterType::Int) return false;
+    int i = IndexOfType(hash, AnimatorControllerParameterType::Int);
+    if (i < 0) return false;
     m_ints[i] = value;
     m_values[i] = static_cast<float>(value);
     return true;
 }
 
 bool AnimatorPlayback::SetBool(int hash, bool value) {
-    int i;
-    const auto* p = Param(hash, i);
-    if (!p || p->type != AnimatorControllerParameterType::Bool) return false;
+    int i = IndexOfType(hash, AnimatorControllerParameterType::Bool);
+    if (i < 0) return false;
     m_values[i] = value ? 1.0f : 0.0f;
     return true;
 }
 
 bool AnimatorPlayback::SetTrigger(int hash) {
-    int i;
-    const auto* p = Param(hash, i);
-    if (!p || p->type != AnimatorControllerParameterType::Trigger) return false;
+    int i = IndexOfType(hash, AnimatorControllerParameterType::Trigger);
+    if (i < 0) return false;
     m_values[i] = 1.0f;
     return true;
 }
 
 bool AnimatorPlayback::ResetTrigger(int hash) {
-    int i;
-    const auto* p = Param(hash, i);
-    if (!p || p->type != AnimatorControllerParameterType::Trigger) return false;
+    int i = IndexOfType(hash, AnimatorControllerParameterType::Trigger);
+    if (i < 0) return false;
     m_values[i] = 0.0f;
     return true;
 }

@@ -157,6 +157,8 @@ private:
 
     const AnimatorControllerLayer& LayerDef(int layer) const { return m_controller->layers()[layer]; }
     const AnimatorControllerParameter* Param(int hash, int& index) const;
+    /// Index of the parameter when it exists with this type, else -1.
+    int IndexOfType(int hash, AnimatorControllerParameterType type) const;
     float StateSpeed(int layer, const ActiveState& s) const;
     void RefreshMotion(int layer, ActiveState& s);
     AnimatorStateInfo MakeInfo(int layer, const ActiveState& s) const;
