@@ -16,6 +16,7 @@ const char* Usage() {
            "  --headless           run without a window or sound device (virtual clock)\n"
            "  --frames N           run N frames, then exit\n"
            "  --scene NAME         start in scene NAME instead of the first of the build list\n"
+           "  --mission N          start straight into mission N in the game scene (0: the free game)\n"
            "  --data-dir DIR       keep saves, settings and logs in DIR\n"
            "  --assets DIR         read assets from DIR\n"
            "  --automation         answer JSON requests on standard input (see docs/automation.md)\n"
@@ -64,6 +65,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             const char* v = value("--frames");
             if (!v) return std::nullopt;
             if (!ParseInt(v, cl.frames, 0, 100000000)) { error = "--frames needs a whole number >= 0"; return std::nullopt; }
+        } else if (a == "--mission") {
+            const char* v = value("--mission");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, cl.mission, 0, 100000)) { error = "--mission needs a mission id >= 0"; return std::nullopt; }
         } else if (a == "--width" || a == "--height") {
             const char* v = value(a.c_str());
             if (!v) return std::nullopt;

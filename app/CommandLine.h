@@ -14,6 +14,7 @@ struct CommandLine {
     bool touch = false;
     bool fullscreen = false;
     int frames = -1;  // -1: until quit
+    int mission = -1;  // -1: as the menus choose; 0 the free game
     std::string scene;
     std::string dataDir;
     std::string assetsDir;

@@ -6,7 +6,10 @@
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "game/DataManager.h"
 #include "game/RegisterGameDataTypes.h"
+#include "game/missionflow/MissionCurrentData.h"
+#include "game/missionflow/RegisterMissionTypes.h"
 #include "kit/KitTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "platform/app/AppServices.h"
@@ -44,6 +47,7 @@ void AddLayers(const LayerOptions& options) {
     Runtime::AddStartupHook("game types", [] {
         saltmarrow::RegisterGameDataTypes();
         saltmarrow::RegisterPlayerTypes();
+        saltmarrow::RegisterMissionTypes();
     });
     Runtime::AddStartupHook("sdk start", [] {
         Ostrel::Core::StartSdkCore();
@@ -61,6 +65,21 @@ void AddLayers(const LayerOptions& options) {
                 engine::Instantiate(prefab);
         });
     });
+    // A mission chosen on the command line is played as one picked from the
+    // mission list: the record carries it into the game scene, and finishing it
+    // goes on to the next mission rather than back to the open world.
+    if (options.mission >= 0) {
+        Runtime::AddStartupHook("mission from the command line", [mission = options.mission] {
+            saltmarrow::MissionCurrentData::GetOrCreate()->current = mission;
+            if (mission == 0) return;
+            engine::SceneManager::sceneLoaded.Add([](engine::Scene* scene, engine::LoadSceneMode) {
+                static bool applied = false;
+                if (applied || scene->name() != "Game") return;
+                applied = true;
+                if (saltmarrow::DataManager* data = saltmarrow::DataManager::Instance.get()) data->openWorld = false;
+            });
+        });
+    }
     Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }
 

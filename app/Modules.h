@@ -5,6 +5,8 @@ namespace saltmarrow::app {
 
 struct LayerOptions {
     bool headless = false;
+    /// The mission to start the game scene in (-1: none chosen).
+    int mission = -1;
 };
 
 /// Registers each layer's types and start-up work with the runtime; call before Runtime::Start.

@@ -32,6 +32,7 @@ bool ShouldStop() { return g_interrupted || Runtime::quitRequested(); }
 
 std::string FirstScene(const saltmarrow::app::CommandLine& cl) {
     if (!cl.scene.empty()) return cl.scene;
+    if (cl.mission >= 0) return "Game";
     for (const auto& name : SceneManager::buildList())
         if (SceneManager::HasSource(name)) return name;
     return "Sandbox";
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
-    saltmarrow::app::AddLayers({cl.headless});
+    saltmarrow::app::AddLayers({cl.headless, cl.mission});
     if (!Runtime::Start(options)) {
         std::fprintf(stderr, "saltmarrow: cannot start%s\n",
                      cl.headless ? "" : " a window; try --headless to run without one");

@@ -4,6 +4,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/EnumNames.h"
+#include "engine/serialize/TypeRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 class Component;
@@ -20,7 +25,25 @@ struct DamageMessage {
     engine::Vector3 damageSource{0, 0, 0};
     bool throwing = false;
     bool stopCamera = false;
+
+    static void Reflect(engine::TypeBuilder<DamageMessage>& t) {
+        t.Field("damager", &DamageMessage::damager);
+        t.Field("amount", &DamageMessage::amount);
+        t.Field("direction", &DamageMessage::direction);
+        t.Field("damageSource", &DamageMessage::damageSource);
+        t.Field("throwing", &DamageMessage::throwing);
+        t.Field("stopCamera", &DamageMessage::stopCamera);
+    }
 };
+
+/// Whole hit points from a computed damage value (falloff, multipliers): NaN
+/// counts as no damage and values beyond an int are capped, so a bad sum never
+/// becomes a huge or undefined number.
+inline int DamageAmount(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr float limit = static_cast<float>(std::numeric_limits<int>::max() / 2);
+    return static_cast<int>(std::lround(std::clamp(value, -limit, limit)));
+}
 
 /// A component that wants the damaged / dead messages of a damage component.
 class MessageReceiver {

@@ -15,6 +15,8 @@
 #include "player/SensitivitySlider.h"
 #include "player/SheetSprite.h"
 #include "player/TouchControlsVisibility.h"
+#include "player/damage/Damageable.h"
+#include "player/damage/HealthBar.h"
 
 #include "engine/serialize/TypeRegistry.h"
 
@@ -37,6 +39,9 @@ void RegisterPlayerTypes() {
     r.RegisterComponent<IslandTerrain>("IslandTerrain");
     r.RegisterComponent<TouchControlsVisibility>("TouchControlsVisibility");
     r.RegisterComponent<SheetSprite>("SheetSprite");
+    r.RegisterRecord<DamageMessage>("DamageMessage");
+    r.RegisterComponent<Damageable>("Damageable");
+    r.RegisterComponent<HealthBar>("HealthBar");
 }
 
 }  // namespace saltmarrow

@@ -1,0 +1,36 @@
+#include "game/menus/CanvasController.h"
+
+#include "engine/serialize/TypeRegistry.h"
+
+namespace saltmarrow {
+
+engine::Ref<CanvasController> CanvasController::s_Instance;
+
+void CanvasController::Awake() {
+    s_Instance = this;
+    CanvasControllerLink::SetCurrent(this, this);
+}
+
+void CanvasController::OnDestroy() {
+    CanvasControllerLink::Clear(this);
+    if (s_Instance.get() == this) s_Instance = nullptr;
+}
+
+void CanvasController::enablePlayerControls() {
+    if (defaultUI) defaultUI->SetActive(true);
+}
+
+void CanvasController::disablePlayerControls() {
+    if (defaultUI) defaultUI->SetActive(false);
+}
+
+void CanvasController::Reflect(engine::TypeBuilder<CanvasController>& t) {
+    t.Field("defaultUI", &CanvasController::defaultUI);
+    t.Field("specialControls", &CanvasController::specialControls);
+    t.Field("run", &CanvasController::run);
+    t.Field("timer", &CanvasController::timer);
+    t.Operation("enablePlayerControls", &CanvasController::enablePlayerControls);
+    t.Operation("disablePlayerControls", &CanvasController::disablePlayerControls);
+}
+
+}  // namespace saltmarrow

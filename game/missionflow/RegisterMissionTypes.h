@@ -1,0 +1,8 @@
+#pragma once
+
+namespace saltmarrow {
+
+/// Registers the mission flow, the objectives and the HUD controller.
+void RegisterMissionTypes();
+
+}  // namespace saltmarrow
