@@ -164,8 +164,15 @@ void DataManager::LoadRemoteData() {
             auto at = std::find_if(missions.begin(), missions.end(),
                                    [&](const Mission& m) { return m.missionId == entry.Id; });
             if (at == missions.end()) continue;
-            std::shared_ptr<Mission> replacement = FileUtils::LoadJson<Mission>(serializer, entry.Json);
-            if (!replacement) continue;  // that entry keeps its values
+            std::string error;
+            std::shared_ptr<Mission> replacement = serializer.Deserialize<Mission>(entry.Json, error);
+            if (replacement && replacement->missionId != entry.Id)
+                error = "it names mission " + std::to_string(replacement->missionId);
+            if (!replacement || !error.empty()) {
+                // A broken or misplaced text must not move another mission into this slot.
+                engine::Debug::LogWarning("Remote mission ", entry.Id, " ignored (", error, "); built-in values kept");
+                continue;
+            }
             const MissionStatus status = at->missionStatus;
             *at = *replacement;
             at->missionStatus = status;
@@ -174,6 +181,14 @@ void DataManager::LoadRemoteData() {
         // Entries applied so far stay applied.
         engine::Debug::LogWarning("DataManager: remote missions: ", e.what());
     }
+}
+
+Mission DataManager::GetMission(int id) const {
+    if (MissionsData)
+        if (const Mission* mission = MissionsData->FindMission(id)) return *mission;
+    Mission none;
+    none.missionId = -1;
+    return none;
 }
 
 void DataManager::SetAudioMixerPaths(const std::vector<std::string>& paths) {
@@ -191,6 +206,7 @@ void DataManager::Reflect(engine::TypeBuilder<DataManager>& t) {
         [](DataManager& d, const std::vector<std::string>& paths) { d.SetAudioMixerPaths(paths); });
     t.Operation("Save", &DataManager::Save);
     t.Operation("LoadRemoteData", &DataManager::LoadRemoteData);
+    t.Operation("GetMission", &DataManager::GetMission);
     t.Operation("money", &DataManager::money);
     t.Operation("SetMoney", &DataManager::SetMoney);
 }

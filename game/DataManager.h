@@ -51,6 +51,8 @@ public:
     bool Save();
     /// Applies the remote mission texts to the catalogue, keeping each mission's status.
     void LoadRemoteData();
+    /// The catalogue mission with this id as it stands now (a blank mission with id -1 when none).
+    Mission GetMission(int id) const;
 
     void Awake() override;
     void Start() override;

@@ -2,25 +2,14 @@
 
 #include "game/RemoteMissionSettings.h"
 
-#include "engine/core/Debug.h"
-
 #include <exception>
 
 namespace saltmarrow {
 
-MissionSettings* MissionSettings::Instance = nullptr;
-
-MissionSettings::~MissionSettings() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void MissionSettings::Init() { Instance = this; }
-
-std::string MissionSettings::GetString(const std::string& name) const {
-    return remoteValues ? remoteValues(name) : std::string();
-}
+void MissionSettings::Init() { Instance = Self<MissionSettings>(); }
 
 void MissionSettings::Setup() {
+    Instance = Self<MissionSettings>();
     try {
         RemoteMissionSettings* target = RemoteMissionSettings::Current();
         if (!target) return;  // nothing to fill, and so nothing to announce
@@ -30,9 +19,8 @@ void MissionSettings::Setup() {
             if (!text.empty()) target->Missions.emplace_back(id, std::move(text));
         }
         if (!RemoteMissionSettings::OnDataReady.empty()) RemoteMissionSettings::OnDataReady.Invoke();
-    } catch (const std::exception& e) {
-        // A failing remote read must not stop the other settings blocks.
-        engine::Debug::LogWarning("MissionSettings: ", e.what());
+    } catch (const std::exception&) {
+        // Ends the step quietly: no announcement, the other blocks go on.
     }
 }
 

@@ -1,36 +1,29 @@
 #pragma once
 // The remote settings block for mission overrides: on each activation of fetched
 // values it copies the texts under the keys Mission0 to Mission30 into the scene's
-// RemoteMissionSettings and announces them.
-//
-// Until the remote-configuration layer provides the settings-block base, the
-// block reads remote values through `remoteValues`, which that layer sets.
-#include <functional>
+// RemoteMissionSettings and announces them. It has no fields of its own, so the
+// block's own JSON overwrite never runs.
+#include "sdk/services/RemoteSettingsBase.h"
+
+#include <memory>
 #include <string>
 
 namespace saltmarrow {
 
-/// The remote value of a key as text; empty when the key has no remote value.
-using RemoteStringReader = std::function<std::string(const std::string& key)>;
-
-class MissionSettings {
+class MissionSettings : public Ostrel::Fire::RemoteSettings<MissionSettings> {
 public:
     static constexpr int kFirstRemoteMission = 0;
     static constexpr int kLastRemoteMission = 30;
 
-    static MissionSettings* Instance;
-
-    virtual ~MissionSettings();
+    inline static std::shared_ptr<MissionSettings> Instance;
 
     /// Called once when remote configuration starts.
-    void Init();
-    /// Called after each activation. Does not overwrite this block's own fields.
-    void Setup();
+    void Init() override;
+    /// Called after each activation: refills RemoteMissionSettings and raises OnDataReady.
+    void Setup() override;
+    std::string ClassName() const override { return "MissionSettings"; }
 
-    /// The settings-block read of a key as text.
-    virtual std::string GetString(const std::string& name) const;
-
-    RemoteStringReader remoteValues;
+    static void Reflect(engine::TypeBuilder<MissionSettings>&) {}
 };
 
 }  // namespace saltmarrow

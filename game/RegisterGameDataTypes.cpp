@@ -2,10 +2,12 @@
 
 #include "game/DataManager.h"
 #include "game/GameData.h"
+#include "game/MissionSettings.h"
 #include "game/MissionsDataSaver.h"
 #include "game/MissionsReferenceHolder.h"
 #include "game/RemoteMissionSettings.h"
 #include "game/UnlockMissions.h"
+#include "sdk/services/RemoteSettingsRegistry.h"
 #include "ui/StaticBatching.h"
 
 namespace saltmarrow {
@@ -24,6 +26,8 @@ void RegisterGameDataTypes() {
     r.RegisterComponent<UnlockMissions>("UnlockMissions");
     r.RegisterComponent<MissionsDataSaver>("MissionsDataSaver");
     r.RegisterComponent<StaticBatching>("StaticBatching");
+    // The game's remote settings block, beside the SDK's own (an asset under Resources/RemoteSettings).
+    Ostrel::Fire::RemoteSettingsRegistry::Register<MissionSettings>("MissionSettings");
 }
 
 }  // namespace saltmarrow

@@ -3,6 +3,8 @@
 #include "game/MissionsDataSaver.h"
 #include "game/UnlockMissions.h"
 
+#include "platform/remoteconfig/RemoteConfigService.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -12,17 +14,24 @@ using nlohmann::json;
 
 namespace {
 
-// Remote values as the remote-configuration layer would hand them over.
-struct RemoteValues {
+// The remote-configuration service after an activation: a key's value, and which keys were asked.
+class RemoteValues : public platform::RemoteConfigService {
+public:
     std::map<std::string, std::string> values;
-    std::vector<std::string> asked;
-    RemoteStringReader Reader() {
-        return [this](const std::string& key) {
-            asked.push_back(key);
-            auto it = values.find(key);
-            return it == values.end() ? std::string() : it->second;
-        };
+    mutable std::vector<std::string> asked;
+
+    void FetchAsync(std::chrono::seconds, FetchDone done) override { done(); }
+    void ActivateAsync(ActivateDone done) override { done(true); }
+    platform::ConfigValue GetValue(const std::string& key) const override {
+        asked.push_back(key);
+        auto it = values.find(key);
+        if (it == values.end()) return {};
+        return platform::ConfigValue{it->second, platform::ValueSource::RemoteValue};
     }
+    std::vector<std::string> GetKeys() const override { return {}; }
+    platform::ConfigInfo info() const override { return {}; }
+    void SetDefaults(std::map<std::string, std::string>) override {}
+    bool CheckAvailable(std::string*) const override { return true; }
 };
 
 std::string MissionText(int id, bool withEnabled, const std::string& title = "Remote title") {
@@ -43,16 +52,17 @@ protected:
         GameDataTest::SetUp();
         remoteObject = engine::GameObject::Create("RemoteMissionSettings");
         remote = remoteObject->AddComponent<RemoteMissionSettings>();
-        settings.remoteValues = values.Reader();
-        settings.Init();
+        Ostrel::Fire::RemoteSettingsBase::SetService(&values);
+        settings->Init();
     }
     void TearDown() override {
+        Ostrel::Fire::RemoteSettingsBase::SetService(nullptr);
         MissionSettings::Instance = nullptr;
         GameDataTest::TearDown();
     }
 
     RemoteValues values;
-    MissionSettings settings;
+    std::shared_ptr<MissionSettings> settings = std::make_shared<MissionSettings>();
     engine::GameObject* remoteObject = nullptr;
     RemoteMissionSettings* remote = nullptr;
 };
@@ -62,10 +72,10 @@ TEST_F(RemoteMissionsTest, SetupReadsMission0ToMission30AndAnnouncesOnce) {
                      {"Mission12", ""}};
     int raised = 0;
     RemoteMissionSettings::OnDataReady.Add([&] { ++raised; });
-    EXPECT_EQ(MissionSettings::Instance, &settings);
+    EXPECT_EQ(MissionSettings::Instance, settings);
     remote->Missions = {{7, "stale"}};
 
-    settings.Setup();
+    settings->Setup();
     EXPECT_EQ(raised, 1);
     ASSERT_EQ(values.asked.size(), 31u);
     EXPECT_EQ(values.asked.front(), "Mission0");
@@ -77,7 +87,7 @@ TEST_F(RemoteMissionsTest, WithoutTheSettingsObjectNothingIsRaised) {
     int raised = 0;
     RemoteMissionSettings::OnDataReady.Add([&] { ++raised; });
     engine::DestroyImmediate(remoteObject);
-    settings.Setup();
+    settings->Setup();
     EXPECT_EQ(raised, 0);
 }
 
@@ -86,7 +96,7 @@ TEST_F(RemoteMissionsTest, OverrideReplacesTheMissionButKeepsTheStatus) {
     store->MissionsData->FindMission(5)->missionStatus = MissionStatus::completed;
     store->MissionsData->FindMission(6)->missionStatus = MissionStatus::completed;
     values.values = {{"Mission5", MissionText(5, false)}, {"Mission6", MissionText(6, true, "Sixth")}};
-    settings.Setup();
+    settings->Setup();
 
     // Without "enabled" the mission reads as disabled.
     const Mission& five = *store->MissionsData->FindMission(5);
@@ -114,22 +124,28 @@ TEST_F(RemoteMissionsTest, BadRemoteTextLeavesItsEntryUnchangedAndOthersApply) {
                         {4, R"({"missionId": 4, "moneyReward": "lots"})"},
                         {8, R"({"missionId": 8, "missionType": "flying"})"},
                         {9, "[1, 2]"},
+                        {11, MissionText(12, true, "Misplaced")},
                         {99, MissionText(1, true)},
                         {10, MissionText(10, true, "Applied")}};
     engine::LogCapture log;
     store->LoadRemoteData();
-    for (int id : {3, 4, 8, 9}) EXPECT_EQ(*store->MissionsData->FindMission(id), *builtIn.FindMission(id)) << id;
+    for (int id : {3, 4, 8, 9, 11, 12})
+        EXPECT_EQ(*store->MissionsData->FindMission(id), *builtIn.FindMission(id)) << id;
     EXPECT_EQ(store->MissionsData->FindMission(10)->title, "Applied");
     EXPECT_EQ(*store->MissionsData->FindMission(1), *builtIn.FindMission(1));
-    EXPECT_TRUE(log.Contains("moneyReward", engine::LogLevel::Error));
+    // One warning per bad text (an id the catalogue lacks is no fault), nothing louder.
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 5);
+    EXPECT_TRUE(log.Contains("moneyReward", engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("names mission 12", engine::LogLevel::Warning));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(RemoteMissionsTest, DataReadyBeforeTheStoreExistedIsNotApplied) {
     values.values = {{"Mission2", MissionText(2, true, "Early")}};
-    settings.Setup();
+    settings->Setup();
     DataManager* store = CreateStore();
     EXPECT_EQ(store->MissionsData->FindMission(2)->title, "Cold Welcome");
-    settings.Setup();  // the next activation reaches it
+    settings->Setup();  // the next activation reaches it
     EXPECT_EQ(store->MissionsData->FindMission(2)->title, "Early");
 }
 
@@ -137,7 +153,7 @@ TEST_F(RemoteMissionsTest, DestroyedStoreNoLongerListens) {
     DataManager* store = CreateStore();
     engine::DestroyImmediate(store->gameObject());
     EXPECT_FALSE(RemoteMissionSettings::OnDataReady.Contains(store, &DataManager::LoadRemoteData));
-    settings.Setup();  // must not reach the dead store
+    settings->Setup();  // must not reach the dead store
 }
 
 TEST_F(RemoteMissionsTest, LaterSettingsComponentRemovesItself) {
