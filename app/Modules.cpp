@@ -56,13 +56,13 @@ void AddLayers(const LayerOptions& options) {
         // process, before the first scene, and live as long as it does.
         Ostrel::Fire::FirebaseBase::CreateServiceObject();
     });
-    // The ads manager comes with the first game scene, after the consent screen has
-    // been answered, so it starts with the player's answer; it then lives on.
+    // The ads manager comes with the first scene and lives on; it starts once the
+    // consent screen has been answered, so it starts with the player's answer.
     Runtime::AddStartupHook("ads manager", [] {
-        engine::SceneManager::sceneLoaded.Add([](engine::Scene* scene, engine::LoadSceneMode) {
-            if (Ostrel::Ads::Advertising::instanced || scene->name() != "Game") return;
+        engine::SceneManager::sceneLoaded.Add([](engine::Scene*, engine::LoadSceneMode) {
+            if (Ostrel::Ads::Advertising::instanced) return;
             if (engine::GameObject* prefab = engine::AssetDatabase::LoadPrefab("Resources/Prefabs/Ads/Advertising"))
-                engine::Instantiate(prefab);
+                engine::Instantiate(prefab)->SetName("Advertising");
         });
     });
     // A mission chosen on the command line is played as one picked from the

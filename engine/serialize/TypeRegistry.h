@@ -76,6 +76,12 @@ public:
         return AddOperation<R, A...>(name, [method](T* self, A... a) -> R { return (self->*method)(a...); });
     }
 
+    /// A class-wide operation: the object it is called on is not used.
+    template <typename R, typename... A>
+    TypeBuilder& Operation(const char* name, R (*function)(A...)) {
+        return AddOperation<R, A...>(name, [function](T*, A... a) -> R { return function(a...); });
+    }
+
     /// Takes the fields and operations of a base type (declare them in its Reflect).
     template <typename B>
     TypeBuilder& Inherit() {

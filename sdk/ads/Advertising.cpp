@@ -11,6 +11,10 @@
 #include "sdk/ads/FakeAdsAgent.h"
 #include "sdk/core/EventSystem.h"
 #include "sdk/core/MainThreadQueue.h"
+#include "engine/core/Find.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "sdk/privacy/ConsentLoader.h"
+#include "sdk/privacy/ConsentSceneScript.h"
 #include "sdk/privacy/Prefs.h"
 
 #include <stdexcept>
@@ -29,7 +33,23 @@ namespace {
 platform::AdMediationAgent& Agent() { return platform::AdMediation::Agent(); }
 }  // namespace
 
-void Advertising::Reflect(engine::TypeBuilder<Advertising>&) {}
+void Advertising::Reflect(engine::TypeBuilder<Advertising>& t) {
+    // The static API, for the automation interface and the console.
+    t.Operation("IsInitialized", &Advertising::IsInitialized);
+    t.Operation("ShowBanner", static_cast<void (*)()>(&Advertising::ShowBanner));
+    t.Operation("HideBanner", &Advertising::HideBanner);
+    t.Operation("IsInterstitialReady", &Advertising::IsInterstitialReady);
+    t.Operation("PreLoadInterstitial", &Advertising::PreLoadInterstitial);
+    t.Operation("ShowInterstitial", &Advertising::ShowInterstitial);
+    t.Operation("IsRewardedVideoReady", &Advertising::IsRewardedVideoReady);
+    t.Operation("ShowRewardedVideo", &Advertising::ShowRewardedVideo);
+}
+
+bool Advertising::ConsentAnswerPending() {
+    using namespace Core::Privacy;
+    if (engine::FindObjectOfType<ConsentSceneScript>() && !Prefs::IsConsentSceneShowed()) return true;
+    return engine::FindObjectOfType<ConsentLoader>() && engine::PlayerPrefs::GetInt(Prefs::kTermsAcceptedKey, 0) != 1;
+}
 
 void Advertising::Awake() {
     if (instanced) {
@@ -42,8 +62,14 @@ void Advertising::Awake() {
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void Advertising::Start() {
-    if (m_duplicate || initialized) return;
+void Advertising::Start() { TryStartUp(); }
+
+// Made with the first scene, the manager starts once the consent screen has its answer.
+void Advertising::Update() { TryStartUp(); }
+
+void Advertising::TryStartUp() {
+    if (m_duplicate || initialized || m_startTried || ConsentAnswerPending()) return;
+    m_startTried = true;
     try {
         StartUp();
     } catch (const Core::GameConfigLoadError& e) {

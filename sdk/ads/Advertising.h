@@ -32,9 +32,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnApplicationPause(bool paused) override;
 
     static bool IsInitialized() { return initialized; }
+    /// True while a consent screen in the loaded scenes waits for the player's answer;
+    /// start-up waits for it, so the answer reaches the ad service in the same run.
+    static bool ConsentAnswerPending();
 
     /// Minimum seconds between interstitials / rewarded videos, in memory only.
     /// Throws std::logic_error before start-up has taken the configuration.
@@ -76,9 +80,11 @@ public:
 
 private:
     void StartUp();
+    void TryStartUp();
     static void OnSdkImpressionSuccess(std::shared_ptr<const platform::ImpressionData> impression);
     static void ForwardImpression(const std::shared_ptr<const platform::ImpressionData>& impression);
     bool m_duplicate = false;
+    bool m_startTried = false;  // start-up runs once, also when it failed
 };
 
 }  // namespace Ostrel::Ads
