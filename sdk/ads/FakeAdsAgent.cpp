@@ -108,7 +108,12 @@ void FakeAdsAgent::RestoreBannerAfterFullScreenAd() {
 }
 
 void FakeAdsAgent::LoadInterstitial() {
-    if (spawnedInterstitial) engine::Destroy(spawnedInterstitial.get());
+    if (spawnedInterstitial) {
+        // A copy on screen stays until the player closes it, so its closed report
+        // (which gives the sound back) is never lost; only a copy not yet shown goes.
+        auto* ad = spawnedInterstitial->GetComponent<FakeInterstitialAd>();
+        if (!ad || !ad->isShowing()) engine::Destroy(spawnedInterstitial.get());
+    }
     spawnedInterstitial.Reset();
     if (!fakeInterstitialTemplate) return;
     spawnedInterstitial = Place(fakeInterstitialTemplate.get());
