@@ -18,7 +18,6 @@ namespace saltmarrow {
 
 std::string DataManager::SHOP_PATH;
 std::string DataManager::MISSION_PATH;
-engine::Ref<DataManager> DataManager::Instance;
 
 namespace {
 
@@ -51,10 +50,9 @@ void DataManager::SetMoney(int value) {
 }
 
 void DataManager::Awake() {
-    if (!Instance) {
-        Instance = this;
+    if (Instance.Claim(this)) {
         engine::DontDestroyOnLoad(gameObject());
-    } else if (Instance.get() != this) {
+    } else {
         // A second store from a scene we came back to: it still loads (and
         // rebuilds the atlases) before it goes away at the end of the frame.
         engine::Destroy(gameObject());

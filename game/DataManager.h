@@ -7,6 +7,7 @@
 #include "game/ShopData.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/TypeRegistry.h"
 
@@ -30,7 +31,7 @@ public:
 
     static std::string SHOP_PATH;
     static std::string MISSION_PATH;
-    static engine::Ref<DataManager> Instance;
+    static inline engine::InstanceSlot<DataManager> Instance;
 
     std::shared_ptr<saltmarrow::ShopData> ShopData;
     std::shared_ptr<saltmarrow::MissionsData> MissionsData;

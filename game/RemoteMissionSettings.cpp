@@ -4,15 +4,10 @@
 
 namespace saltmarrow {
 
-engine::Ref<RemoteMissionSettings> RemoteMissionSettings::instance;
 RemoteMissionSettings::OnDataReadyDelegate RemoteMissionSettings::OnDataReady;
 
 void RemoteMissionSettings::Awake() {
-    if (!instance) {
-        instance = this;
-        return;
-    }
-    if (instance.get() != this) engine::Destroy(this);
+    if (!instance.Claim(this)) engine::Destroy(this);
 }
 
 RemoteMissionSettings* RemoteMissionSettings::Current() {

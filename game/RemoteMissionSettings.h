@@ -2,6 +2,7 @@
 // The mission texts last received from remote configuration, one JSON mission
 // per id, and the event that tells the data store to apply them.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -31,7 +32,7 @@ public:
     using OnDataReadyDelegate = engine::Delegate<>;
 
     /// The first one created; later ones remove themselves while it lives.
-    static engine::Ref<RemoteMissionSettings> instance;
+    static inline engine::InstanceSlot<RemoteMissionSettings> instance;
     /// Raised after Missions has been refilled.
     static OnDataReadyDelegate OnDataReady;
 

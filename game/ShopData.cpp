@@ -1,7 +1,7 @@
 #include "game/ShopData.h"
 
 #include "game/DataManager.h"
-#include "game/PlayerShopLink.h"
+#include "player/PlayerController.h"
 
 #include "engine/core/Debug.h"
 
@@ -42,13 +42,13 @@ bool ShopData::buyItem(ItemType item) {
     if (Holds(boughtItems, item)) return false;
     boughtItems.push_back(item);
     if (item == ItemType::jetpack) {
-        if (PlayerShopLink* player = PlayerShopLink::Current()) player->activateJetpack();
+        if (PlayerController* player = PlayerController::instance()) player->activateJetpack();
     }
     return true;
 }
 
 bool ShopData::buyItemForMisstion(ItemType item) {
-    PlayerShopLink* player = PlayerShopLink::Current();
+    PlayerController* player = PlayerController::instance();
     if (!player) {
         // Lending needs someone to lend to; refusing keeps the caller from charging.
         engine::Debug::LogError("ShopData: buyItemForMisstion without a player");
@@ -65,7 +65,7 @@ bool ShopData::buyItemForMisstion(ItemType item) {
 }
 
 bool ShopData::UserHasItem(ItemType item) const {
-    if (PlayerShopLink* player = PlayerShopLink::Current()) {
+    if (PlayerController* player = PlayerController::instance()) {
         if (Holds(player->missionItems(), item)) return true;
     } else {
         // Asked outside a mission: only the items owned for good can answer.

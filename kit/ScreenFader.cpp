@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -20,8 +21,8 @@ using engine::Ref;
 using engine::ui::CanvasGroup;
 
 namespace {
-Ref<ScreenFader>& Current() {
-    static Ref<ScreenFader> fader;
+engine::InstanceSlot<ScreenFader>& Current() {
+    static engine::InstanceSlot<ScreenFader> fader;
     return fader;
 }
 
@@ -74,13 +75,13 @@ void ScreenFader::Awake() {
         engine::Destroy(gameObject());
         return;
     }
-    Current() = this;
+    Current().Set(this);
     if (!faderCanvasGroup && !loadingCanvasGroup && !gameOverCanvasGroup) BuildDefaultOverlay();
     engine::DontDestroyOnLoad(transform()->root()->gameObject());
 }
 
 void ScreenFader::OnDestroy() {
-    if (Current().get() == this) Current() = nullptr;
+    Current().Clear(this);
 }
 
 void ScreenFader::BuildDefaultOverlay() {

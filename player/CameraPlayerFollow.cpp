@@ -22,7 +22,6 @@ using engine::Quat::AngleAxis;
 using engine::Vector2;
 using engine::Vector3;
 
-engine::Ref<CameraPlayerFollow> CameraPlayerFollow::Instance;
 bool CameraPlayerFollow::horizontalInputDetected = false;
 
 namespace {
@@ -34,13 +33,13 @@ float SignedAngle180(float degrees) { return degrees > 180 ? degrees - 360 : deg
 }  // namespace
 
 void CameraPlayerFollow::Awake() {
-    Instance = this;
+    Instance.Set(this);
     TouchSensitivityX = engine::PlayerPrefs::GetFloat("SensitivityX", 8);
     TouchSensitivityY = engine::PlayerPrefs::GetFloat("SensitivityY", 4);
 }
 
 void CameraPlayerFollow::OnDestroy() {
-    if (Instance.get() == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 void CameraPlayerFollow::BuildDeadZones() {

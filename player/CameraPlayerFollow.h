@@ -9,6 +9,7 @@
 // Rig: cameraTarget (the pivot) carries cameraLookAt (the look point) and
 // cameraPosition (the anchor); cameraObject is the rendering camera.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -29,7 +30,7 @@ class PlayerController;
 
 class CameraPlayerFollow : public engine::Component {
 public:
-    static engine::Ref<CameraPlayerFollow> Instance;
+    static inline engine::InstanceSlot<CameraPlayerFollow> Instance;
     /// A sideways look drag is in progress (auto-aim stays off meanwhile).
     static bool horizontalInputDetected;
 

@@ -4,7 +4,6 @@
 
 namespace saltmarrow {
 
-engine::Ref<MobileControlsSettings> MobileControlsSettings::instance;
 
 namespace {
 
@@ -44,10 +43,10 @@ float MobileControlsSettings::EvaluateCurveY(float v) {
     return instance ? instance->lookSensitivityCurveY.Evaluate(v) : fallback.Evaluate(v);
 }
 
-void MobileControlsSettings::Start() { instance = this; }
+void MobileControlsSettings::Start() { instance.Set(this); }
 
 void MobileControlsSettings::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    instance.Clear(this);
 }
 
 void MobileControlsSettings::Reflect(engine::TypeBuilder<MobileControlsSettings>& t) {

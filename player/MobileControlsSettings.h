@@ -3,6 +3,7 @@
 // (0..1 after clamping) maps to a share of the look sensitivity.
 #include "engine/animation/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Math.h"
 
 #include <vector>
@@ -15,7 +16,7 @@ namespace saltmarrow {
 
 class MobileControlsSettings : public engine::Component {
 public:
-    static engine::Ref<MobileControlsSettings> instance;
+    static inline engine::InstanceSlot<MobileControlsSettings> instance;
 
     engine::AnimationCurve lookSensitivityCurveX = DefaultCurve();
     engine::AnimationCurve lookSensitivityCurveY = DefaultCurve();

@@ -36,8 +36,6 @@ using engine::Vector2;
 using engine::Vector3;
 namespace ids = player_animator;
 
-engine::Ref<PlayerController> PlayerController::s_Instance;
-
 namespace {
 bool Contains(const std::vector<ItemType>& items, ItemType item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -51,38 +49,36 @@ void PlayerController::Awake() {
     m_Input = PlayerInput::Instance() ? PlayerInput::Instance() : engine::FindObjectOfType<PlayerInput>();
     m_Animator = GetComponent<engine::Animator>();
     m_CharCtrl = GetComponent<engine::CharacterController>();
-    s_Instance = this;
+    s_Instance.Set(this);
     if (!characterHolder) characterHolder = engine::GameObject::FindWithTag("Characters");
     if (!alliedCharacterHolder) alliedCharacterHolder = engine::GameObject::FindWithTag("Allies");
-    canvasController = CanvasControllerLink::Current();
     // Other bodies pass through the capsule; it still collides as it moves.
     if (m_CharCtrl) m_CharCtrl->detectCollisions = false;
 
-    DataManager* data = DataManager::Instance.get();
-    if (data && data->ShopData) {
-        m_boughtItems = &data->ShopData->boughtItems;
-    } else {
+    const DataManager* data = DataManager::Instance.get();
+    if (!data || !data->ShopData)
         engine::Debug::LogWarning("PlayerController: no saved shop data; the player owns nothing");
-        m_boughtItems = &m_noBoughtItems;
-    }
     m_missionItems.clear();
-    haveJetpack = Contains(*m_boughtItems, ItemType::jetpack);
+    haveJetpack = Contains(boughtItems(), ItemType::jetpack);
     if (DamageableLink* d = damageable()) {
-        const bool god = Contains(*m_boughtItems, ItemType::godmode);
+        const bool god = Contains(boughtItems(), ItemType::godmode);
         d->SetGod(god);
         d->component()->SetEnabled(!god);
     }
-    PlayerShopLink::SetCurrent(this, this);
+}
+
+const std::vector<ItemType>& PlayerController::boughtItems() const {
+    static const std::vector<ItemType> none;
+    const DataManager* data = DataManager::Instance.get();
+    return data && data->ShopData ? data->ShopData->boughtItems : none;
 }
 
 DamageableLink* PlayerController::damageable() const {
-    // A component that is also a damage link; cached as a handle so a destroyed one reads as gone.
-    if (m_DamageableOwner) return m_Damageable;
+    // A component that is also a damage link, held in a slot so a destroyed one reads as gone.
+    if (DamageableLink* cached = m_Damageable.get()) return cached;
     for (const auto& c : gameObject()->components())
         if (auto* link = dynamic_cast<DamageableLink*>(c.get())) {
-            auto* self = const_cast<PlayerController*>(this);
-            self->m_Damageable = link;
-            self->m_DamageableOwner = c.get();
+            const_cast<PlayerController*>(this)->m_Damageable.Set(link);
             return link;
         }
     return nullptr;
@@ -98,19 +94,17 @@ void PlayerController::OnEnable() {
     SetUpWeapons();
     CollectRenderers();
     if (jetpackObject) jetpackObject->SetActive(haveJetpack);
-    if (!canvasController) canvasController = CanvasControllerLink::Current();
-    if (canvasController) canvasController->enablePlayerControls();
+    if (CanvasControllerLink* hud = CanvasControllerLink::current.get()) hud->enablePlayerControls();
 }
 
 void PlayerController::OnDisable() {
     if (DamageableLink* d = damageable()) d->RemoveDamageMessageReceiver(this);
     EnableRenderers();
-    if (CanvasControllerLink* hud = CanvasControllerLink::Current()) hud->disablePlayerControls();
+    if (CanvasControllerLink* hud = CanvasControllerLink::current.get()) hud->disablePlayerControls();
 }
 
 void PlayerController::OnDestroy() {
-    PlayerShopLink::Clear(this);
-    if (s_Instance.get() == this) s_Instance = nullptr;
+    s_Instance.Clear(this);
 }
 
 // ---------------------------------------------------------------- input helpers
@@ -401,7 +395,7 @@ void PlayerController::Respawn() { StartCoroutine(RespawnRoutine()); }
 
 engine::Routine PlayerController::RespawnRoutine() {
     if (PlayerMissionLink::CurrentMissionId() != 0) {
-        if (PlayerMissionLink* flow = PlayerMissionLink::Current()) flow->MissionFailed();
+        if (PlayerMissionLink* flow = PlayerMissionLink::flow.get()) flow->MissionFailed();
         co_return;
     }
     while (!(m_CurrentStateInfo.shortNameHash == ids::DeathState() && m_IsAnimatorTransitioning))

@@ -8,11 +8,11 @@
 #include "player/DamageMessage.h"
 
 #include "game/ItemType.h"
-#include "game/PlayerShopLink.h"
 
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -40,7 +40,7 @@ class Checkpoint;
 class DamageableLink;
 class PlayerInput;
 
-class PlayerController : public engine::Component, public PlayerShopLink, public MessageReceiver {
+class PlayerController : public engine::Component, public MessageReceiver {
 public:
     static constexpr float k_GroundAcceleration = 20.0f;
     static constexpr float k_GroundDeceleration = 25.0f;
@@ -65,7 +65,6 @@ public:
     engine::Ref<engine::GameObject> jetpackEngineObject;
     engine::Ref<engine::GameObject> characterHolder;
     engine::Ref<engine::GameObject> alliedCharacterHolder;
-    CanvasControllerLink* canvasController = nullptr;
     engine::Ref<kit::RandomAudioPlayer> footstepPlayer;
     engine::Ref<kit::RandomAudioPlayer> hurtAudioPlayer;
     engine::Ref<kit::RandomAudioPlayer> landingPlayer;
@@ -102,8 +101,8 @@ public:
     float angleDiff() const { return m_AngleDiff; }
     Checkpoint* currentCheckpoint() const;
     const std::shared_ptr<engine::Material>& currentWalkingSurface() const { return m_CurrentWalkingSurface; }
-    /// Items owned for good (the saved shop data's list).
-    std::vector<ItemType>& boughtItems() const { return *m_boughtItems; }
+    /// Items owned for good, read from the live data store (none without one).
+    const std::vector<ItemType>& boughtItems() const;
 
     void SetCheckpoint(Checkpoint* checkpoint);
     void OnReceiveMessage(MessageType type, engine::Component* sender, const DamageMessage& msg) override;
@@ -114,10 +113,11 @@ public:
     void PlayStep();
 
     // --- shop link and equipment ---
-    std::vector<ItemType>& missionItems() override { return m_missionItems; }
-    void activateJetpack() override;
+    /// Items lent for the current mission only.
+    std::vector<ItemType>& missionItems() { return m_missionItems; }
+    void activateJetpack();
     void deativateJetpack();
-    void enableGodMode() override;
+    void enableGodMode();
     void resetWeapons();
     void NextWeapon();
     void NextMeleeWeapon();
@@ -141,7 +141,7 @@ public:
     static void Reflect(engine::TypeBuilder<PlayerController>& t);
 
 private:
-    static engine::Ref<PlayerController> s_Instance;
+    static inline engine::InstanceSlot<PlayerController> s_Instance;
 
     // Physics-step pieces, in the order they run.
     void CacheAnimatorState();
@@ -199,16 +199,13 @@ private:
     bool m_InAttack = false;
     bool m_InAttack2 = false;
     bool m_InCombo = false;
-    DamageableLink* m_Damageable = nullptr;
-    engine::Ref<engine::Component> m_DamageableOwner;
+    engine::InstanceSlot<DamageableLink> m_Damageable;  // found on first use
     std::vector<engine::Ref<engine::Renderer>> m_Renderers;
     engine::Ref<Checkpoint> m_CurrentCheckpoint;
     bool m_Respawning = false;
     float m_IdleTimer = 0;
 
-    std::vector<ItemType>* m_boughtItems = nullptr;
     std::vector<ItemType> m_missionItems;
-    std::vector<ItemType> m_noBoughtItems;  // when there is no saved shop data
     bool m_jetpackSoundPlaying = false;
     DamageableLink* damageable() const;
 };

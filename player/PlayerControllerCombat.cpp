@@ -99,7 +99,8 @@ bool PlayerController::IsAvailable(const engine::Ref<engine::Component>& weapon)
     PlayerWeapon* w = AsWeapon(weapon);
     if (!w) return false;
     const ItemType type = w->weaponType();
-    return std::find(m_boughtItems->begin(), m_boughtItems->end(), type) != m_boughtItems->end() ||
+    const std::vector<ItemType>& owned = boughtItems();
+    return std::find(owned.begin(), owned.end(), type) != owned.end() ||
            std::find(m_missionItems.begin(), m_missionItems.end(), type) != m_missionItems.end();
 }
 

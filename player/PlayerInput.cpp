@@ -16,15 +16,12 @@
 
 namespace saltmarrow {
 
-engine::Ref<PlayerInput> PlayerInput::s_Instance;
 
 bool PlayerInput::UsesTouchControls() { return GameData::mobile || engine::Input::touchSupported(); }
 
 void PlayerInput::Awake() {
     m_AttackInputWait = engine::WaitForSeconds{k_AttackInputDuration};
-    if (!s_Instance) {
-        s_Instance = this;
-    } else if (s_Instance.get() != this) {
+    if (!s_Instance.Claim(this)) {
         throw std::runtime_error("There cannot be more than one PlayerInput script.  The instances are " +
                                  s_Instance->gameObject()->name() + " and " + gameObject()->name() + ".");
     }
@@ -33,7 +30,7 @@ void PlayerInput::Awake() {
 }
 
 void PlayerInput::OnDestroy() {
-    if (s_Instance.get() == this) s_Instance = nullptr;
+    s_Instance.Clear(this);
 }
 
 void PlayerInput::Update() {

@@ -5,6 +5,7 @@
 // polls every physics step. While the animator plays a "BlockInput" state, or
 // after ReleaseControl, movement, look and the action buttons read as released.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -24,7 +25,7 @@ class PlayerInput : public engine::Component {
 public:
     static constexpr float k_AttackInputDuration = 0.03f;
 
-    static engine::Ref<PlayerInput> s_Instance;
+    static inline engine::InstanceSlot<PlayerInput> s_Instance;
     static PlayerInput* Instance() { return s_Instance.get(); }
 
     /// Written every physics step by the player controller from the animator's "BlockInput" tag.

@@ -1,10 +1,9 @@
 #pragma once
 // What the player needs of the mission flow: whether a mission runs (the
 // current mission id, 0 in the free game) and the mission-failed step its death
-// leads to. The mission flow controller registers itself while it lives; with
-// nothing registered the game is the free game.
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
+// leads to. The mission flow controller publishes itself in `current` while it
+// lives; with nothing published the game is the free game.
+#include "engine/core/InstanceSlot.h"
 
 namespace saltmarrow {
 
@@ -15,16 +14,14 @@ public:
     virtual int current() const = 0;
     virtual void MissionFailed() = 0;
 
-    static PlayerMissionLink* Current();
-    /// Registers `flow`, valid while `owner` is alive. Null clears it.
-    static void SetCurrent(PlayerMissionLink* flow, engine::Object* owner);
-    static void Clear(PlayerMissionLink* flow);
-    /// The current mission id through the registered flow, 0 without one.
-    static int CurrentMissionId();
+    /// The live mission flow; empty when there is none.
+    static inline engine::InstanceSlot<PlayerMissionLink> flow;
 
-private:
-    static PlayerMissionLink* s_flow;
-    static engine::Ref<engine::Object> s_owner;
+    /// The current mission id through the live flow, 0 without one.
+    static int CurrentMissionId() {
+        PlayerMissionLink* f = flow.get();
+        return f ? f->current() : 0;
+    }
 };
 
 }  // namespace saltmarrow

@@ -4,16 +4,14 @@
 
 namespace saltmarrow {
 
-engine::Ref<CanvasController> CanvasController::s_Instance;
-
 void CanvasController::Awake() {
-    s_Instance = this;
-    CanvasControllerLink::SetCurrent(this, this);
+    s_Instance.Set(this);
+    CanvasControllerLink::current.Set(this);
 }
 
 void CanvasController::OnDestroy() {
-    CanvasControllerLink::Clear(this);
-    if (s_Instance.get() == this) s_Instance = nullptr;
+    CanvasControllerLink::current.Clear(this);
+    s_Instance.Clear(this);
 }
 
 void CanvasController::enablePlayerControls() {

@@ -5,6 +5,7 @@
 #include "player/CanvasControllerLink.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -35,7 +36,7 @@ public:
     static void Reflect(engine::TypeBuilder<CanvasController>& t);
 
 private:
-    static engine::Ref<CanvasController> s_Instance;
+    static inline engine::InstanceSlot<CanvasController> s_Instance;
 };
 
 }  // namespace saltmarrow

@@ -39,7 +39,6 @@ namespace saltmarrow {
 GameManager::MissionStatus GameManager::OnMissionLoading;
 GameManager::MissionStatus GameManager::OnMissionCompleted;
 GameManager::MissionStatus GameManager::OnMissionFailed;
-engine::Ref<GameManager> GameManager::s_Instance;
 
 namespace {
 constexpr float kSlowDownTick = 0.05f;
@@ -54,8 +53,8 @@ engine::ui::Text* TextIn(engine::GameObject* go) {
 // ---------------------------------------------------------------- creation
 
 void GameManager::Awake() {
-    s_Instance = this;
-    PlayerMissionLink::SetCurrent(this, this);
+    s_Instance.Set(this);
+    PlayerMissionLink::flow.Set(this);
     engine::Time::SetTimeScale(1);
     kit::ScreenFader::FadeSceneIn();
     nextMissionId = engine::PlayerPrefs::GetInt(kNextMissionKey, 1);
@@ -70,8 +69,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnDestroy() {
-    PlayerMissionLink::Clear(this);
-    if (s_Instance.get() == this) s_Instance = nullptr;
+    PlayerMissionLink::flow.Clear(this);
+    s_Instance.Clear(this);
 }
 
 AddCashSpawner* GameManager::addCashSpawner() const { return m_addCashSpawner.get(); }

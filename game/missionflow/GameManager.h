@@ -9,6 +9,7 @@
 #include "player/PlayerMissionLink.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Ref.h"
@@ -103,7 +104,7 @@ public:
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
 private:
-    static engine::Ref<GameManager> s_Instance;
+    static inline engine::InstanceSlot<GameManager> s_Instance;
 
     MissionsData* catalogue() const;
     /// The mission of the catalogue at `index`, or null.

@@ -7,8 +7,6 @@
 
 namespace saltmarrow {
 
-engine::Ref<MissionCurrentData> MissionCurrentData::s_Instance;
-
 MissionCurrentData* MissionCurrentData::GetOrCreate() {
     if (MissionCurrentData* live = Instance()) return live;
     engine::GameObject* go = engine::GameObject::CreateIn(engine::SceneManager::PersistentScene(), "MissionCurrentData");
@@ -16,18 +14,17 @@ MissionCurrentData* MissionCurrentData::GetOrCreate() {
 }
 
 void MissionCurrentData::Awake() {
-    if (s_Instance && s_Instance.get() != this) {
+    if (!s_Instance.Claim(this)) {
         // The record of an earlier scene lives on; this one is a copy from a scene we came back to.
         engine::Destroy(gameObject());
         return;
     }
-    s_Instance = this;
     engine::DontDestroyOnLoad(gameObject());
     current = 0;
 }
 
 void MissionCurrentData::OnDestroy() {
-    if (s_Instance.get() == this) s_Instance = nullptr;
+    s_Instance.Clear(this);
 }
 
 void MissionCurrentData::Reflect(engine::TypeBuilder<MissionCurrentData>& t) {

@@ -5,6 +5,7 @@
 #include "game/Mission.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ public:
     static void Reflect(engine::TypeBuilder<MissionCurrentData>& t);
 
 private:
-    static engine::Ref<MissionCurrentData> s_Instance;
+    static inline engine::InstanceSlot<MissionCurrentData> s_Instance;
 };
 
 }  // namespace saltmarrow

@@ -59,7 +59,7 @@ void MainThreadQueue::Init() {
     if (instance) return;
     engine::GameObject* object = engine::GameObject::Create(kObjectName);
     MainThreadQueue* queue = object->AddComponent<MainThreadQueue>();
-    instance = queue;
+    instance.Set(queue);
     engine::DontDestroyOnLoad(object);
     queue->m_sceneChangedListener = engine::SceneManager::activeSceneChanged.Add(
         queue, [queue](engine::Scene* previous, engine::Scene* next) { queue->OnActiveSceneChanged(previous, next); });
@@ -148,8 +148,8 @@ void MainThreadQueue::OnActiveSceneChanged(engine::Scene* previous, engine::Scen
 
 void MainThreadQueue::OnDestroy() {
     engine::SceneManager::activeSceneChanged.Remove(m_sceneChangedListener);
-    if (instance.get() == this || !instance) {
-        instance = nullptr;
+    if (instance.Is(this) || !instance) {
+        instance.Reset();
         g_exists.store(false);
     }
 }

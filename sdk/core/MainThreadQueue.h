@@ -4,6 +4,7 @@
 // (active scene change, app pause, touches, clicks) into event-bus events. It
 // also opens the developer console when the configured key goes down.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Ref.h"
 
@@ -24,7 +25,7 @@ public:
     static constexpr const char* kObjectName = "MainThreadQueue";
 
     /// The one component (empty until Init ran).
-    inline static engine::Ref<MainThreadQueue> instance;
+    inline static engine::InstanceSlot<MainThreadQueue> instance;
     /// A touch sequence is in progress.
     inline static bool touchStarted = false;
 

@@ -11,7 +11,7 @@ void InAppReviewManager::Init() {
     engine::GameObject* object = engine::GameObject::Create(kObjectName);
     // Process-wide: a rating in progress must survive a scene change.
     engine::DontDestroyOnLoad(object);
-    Instance = object->AddComponent<InAppReviewManager>();
+    Instance.Set(object->AddComponent<InAppReviewManager>());
 }
 
 void InAppReviewManager::Rate(ErrorCallback callback) {

@@ -2,6 +2,7 @@
 // Asks the store to show its in-app rating dialog. A process-wide component made
 // on demand by Init; each Rate runs one request-then-launch routine on it.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -16,7 +17,7 @@ public:
     static constexpr const char* kObjectName = "RateManager";
     using ErrorCallback = std::function<void(const std::string& errorName)>;
 
-    inline static engine::Ref<InAppReviewManager> Instance;
+    inline static engine::InstanceSlot<InAppReviewManager> Instance;
 
     /// Makes the "RateManager" object and its component, once.
     static void Init();

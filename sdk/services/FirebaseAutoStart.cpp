@@ -10,7 +10,7 @@ namespace Ostrel::Fire {
 void FirebaseAutoStart::AutoStart() {
     if (!instance) {
         engine::GameObject* holder = engine::GameObject::Create(kObjectName);
-        instance = holder->AddComponent<FirebaseAutoStart>();
+        instance.Set(holder->AddComponent<FirebaseAutoStart>());
     }
     if (!FirebaseBase::Instance) {
         if (engine::GameObject* source = instance->firebaseTemplate.get()) {

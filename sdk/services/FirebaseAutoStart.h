@@ -2,6 +2,7 @@
 // Creates the service object from a template for games that do not place it
 // in their first scene.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/core/Ref.h"
 
@@ -15,7 +16,7 @@ class FirebaseAutoStart : public engine::Component {
 public:
     static constexpr const char* kObjectName = "FirebaseAutostart";
 
-    inline static engine::Ref<FirebaseAutoStart> instance;
+    inline static engine::InstanceSlot<FirebaseAutoStart> instance;
     /// Template of the service object (a prefab's template or any object).
     engine::Ref<engine::GameObject> firebaseTemplate;
 

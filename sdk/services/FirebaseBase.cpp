@@ -21,11 +21,10 @@ std::atomic<platform::HostedServices*> g_startedApp{nullptr};
 }  // namespace
 
 void FirebaseBase::Awake() {
-    if (Instance && Instance.get() != this) {
+    if (!Instance.Claim(this)) {
         engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
     AutoAnalytics::Init();
 
@@ -76,7 +75,7 @@ engine::GameObject* FirebaseBase::CreateServiceObject() {
 }
 
 void FirebaseBase::ResetForTests() {
-    Instance = nullptr;
+    Instance.Reset();
     app = nullptr;
     g_startedApp.store(nullptr);
     servicesProvider = nullptr;

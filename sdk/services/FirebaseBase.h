@@ -3,6 +3,7 @@
 // fixed order: analytics, push messages, remote configuration. A component on
 // the persistent service object, beside Analytics and RemoteConfig.
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/core/Ref.h"
 #include "platform/remoteconfig/HostedServices.h"
@@ -22,7 +23,7 @@ class FirebaseBase : public engine::Component {
 public:
     static constexpr const char* kObjectName = "Ostrel Firebase";
 
-    inline static engine::Ref<FirebaseBase> Instance;
+    inline static engine::InstanceSlot<FirebaseBase> Instance;
     /// The services' default app; set once their dependencies are available.
     inline static platform::HostedServices* app = nullptr;
     /// Which services the bootstrap starts (tests give their own); the

@@ -3,7 +3,6 @@
 #include "game/DataManager.h"
 #include "game/GameData.h"
 #include "game/MissionSettings.h"
-#include "game/PlayerShopLink.h"
 #include "game/RegisterGameDataTypes.h"
 #include "game/RemoteMissionSettings.h"
 #include "game/SaveFileGuard.h"
@@ -42,7 +41,6 @@ protected:
         }
         saltmarrow::ShopData::OnMoneyAdded.Clear();
         saltmarrow::RemoteMissionSettings::OnDataReady.Clear();
-        saltmarrow::PlayerShopLink::SetCurrent(nullptr, nullptr);
     }
     void TearDown() override {
         engine::FrameLoop::ResetRuntime();
@@ -81,18 +79,4 @@ protected:
     }
 
     std::filesystem::path dir;
-};
-
-/// A stand-in player: records what purchases did to it.
-class FakePlayer : public engine::Component, public saltmarrow::PlayerShopLink {
-public:
-    std::vector<saltmarrow::ItemType>& missionItems() override { return items; }
-    void activateJetpack() override { ++jetpackActivations; }
-    void enableGodMode() override { ++godModeActivations; }
-
-    void Awake() override { SetCurrent(this, this); }
-
-    std::vector<saltmarrow::ItemType> items;
-    int jetpackActivations = 0;
-    int godModeActivations = 0;
 };

@@ -45,7 +45,7 @@ protected:
     }
 };
 
-struct TestMissionFlow : PlayerMissionLink {
+struct TestMissionFlow : engine::Component, PlayerMissionLink {
     int mission = 0;
     int failures = 0;
     int current() const override { return mission; }
@@ -92,10 +92,9 @@ TEST_F(PlayerLife, DamageHurtsAndShakesExceptTheGrenadeTossKeepsItsAnimation) {
 TEST_F(PlayerLife, DeathDuringAMissionGoesStraightToTheMissionFailedFlow) {
     Rig rig = MakeRig();
     TestDamageable* d = AddDamageable(rig);
-    GameObject* flowObject = GameObject::Create("GameManager");
-    TestMissionFlow flow;
+    auto& flow = *GameObject::Create("GameManager")->AddComponent<TestMissionFlow>();
     flow.mission = 7;
-    PlayerMissionLink::SetCurrent(&flow, flowObject);
+    PlayerMissionLink::flow.Set(&flow);
     auto* checkpointObject = GameObject::Create("Checkpoint");
     checkpointObject->transform()->SetPosition({30, 0, 30});
     rig.controller->SetCheckpoint(checkpointObject->AddComponent<Checkpoint>());
@@ -111,7 +110,6 @@ TEST_F(PlayerLife, DeathDuringAMissionGoesStraightToTheMissionFailedFlow) {
     EXPECT_FALSE(kit::ScreenFader::Exists() && kit::ScreenFader::IsFading());
     EXPECT_NEAR(Vec3::Distance(rig.player->transform()->position(), where), 0.0f, 0.2f);
     EXPECT_EQ(d->resets, 0);
-    PlayerMissionLink::SetCurrent(nullptr, nullptr);
 }
 
 TEST_F(PlayerLife, FreeGameRespawnFadesAndPutsThePlayerBackAtTheCheckpoint) {
