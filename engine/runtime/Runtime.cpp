@@ -28,6 +28,7 @@
 #include "engine/serialize/SceneFile.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/Resources.h"
 
@@ -126,6 +127,7 @@ void Runtime::RegisterEngineTypes() {
     RegisterRenderTypes(r);
     RegisterAudioTypes(r);
     RegisterUiTypes(r);
+    RegisterVideoTypes(r);
 }
 
 bool Runtime::Start(const RuntimeOptions& options) {
