@@ -18,6 +18,7 @@
 #include "sdk/ads/AdsTypes.h"
 #include "sdk/core/SdkCore.h"
 #include "sdk/core/SdkCoreAutomation.h"
+#include "sdk/crosspromo/CrossPromoTypes.h"
 #include "sdk/privacy/PrivacyTypes.h"
 #include "sdk/services/FirebaseBase.h"
 #include "sdk/services/ServicesTypes.h"
@@ -43,6 +44,7 @@ void AddLayers(const LayerOptions& options) {
         Ostrel::Core::Privacy::RegisterPrivacyTypes(r);
         Ostrel::Ads::RegisterAdsTypes(r);
         Ostrel::Fire::RegisterServicesTypes(r);
+        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(r);
     });
     Runtime::AddStartupHook("game types", [] {
         saltmarrow::RegisterGameDataTypes();
@@ -80,6 +82,9 @@ void AddLayers(const LayerOptions& options) {
             });
         });
     }
+    // The cross-promotion application is made before the first scene and lives on;
+    // the tiles and windows of the scenes find it.
+    Runtime::AddStartupHook("cross-promotion", [] { Ostrel::Core::CrossPromotion::CreateApplication(); });
     Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }
 

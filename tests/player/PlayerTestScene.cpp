@@ -5,6 +5,7 @@
 #include "game/GameData.h"
 #include "game/RegisterGameDataTypes.h"
 #include "kit/KitTypes.h"
+#include "sdk/crosspromo/CrossPromoTypes.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/FrameLoop.h"
@@ -46,6 +47,7 @@ void FreshRuntime() {
         RegisterGameDataTypes();
         kit::RegisterKitTypes(TypeRegistry::Instance());
         RegisterPlayerTypes();
+        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         started = true;
     }
     FrameLoop::ResetRuntime();
