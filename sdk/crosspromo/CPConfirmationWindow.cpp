@@ -140,7 +140,7 @@ void CPConfirmationWindow::GetFullAsset(Game* game) {
 
 engine::Routine CPConfirmationWindow::FullAssetRoutine(engine::Ref<CPConfirmationWindow> self, std::string url,
                                                        std::filesystem::path file, bool video) {
-    CPApplication* application = CPApplication::Instance();
+    CPApplication* application = CPApplication::Instance.get();
     CPModel* model = application ? application->model() : nullptr;
     if (!model) co_return;
     std::string error;

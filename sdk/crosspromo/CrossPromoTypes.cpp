@@ -38,7 +38,7 @@ void RegisterCrossPromoTypes(engine::TypeRegistry& r) {
 }
 
 CPApplication* CreateApplication() {
-    if (CPApplication* running = CPApplication::Instance()) return running;
+    if (CPApplication* running = CPApplication::Instance.get()) return running;
     engine::GameObject* prefab = engine::AssetDatabase::LoadPrefab(CPApplication::kPrefab);
     if (!prefab) {
         engine::Debug::LogWarning("Cross-promotion: no prefab ", CPApplication::kPrefab);
