@@ -159,8 +159,6 @@ void GameManager::LoadMission(int missionId) {
         playerObject->transform()->SetPosition(m_spawnPoint->transform()->position());
         if (auto* follow = playerObject->GetComponentInChildren<CameraPlayerFollow>(true))
             if (follow->cameraTarget) follow->cameraTarget->transform()->SetRotation(m_spawnPoint->transform()->rotation());
-        // The player faces where the spawn point looks.
-        playerObject->transform()->SetRotation(m_spawnPoint->transform()->rotation());
     }
 
     MissionTarget* objective = MissionTarget::instance() ? MissionTarget::instance()

@@ -28,6 +28,8 @@ void MissionTarget::ShowElements(bool shown) {
     if (targetText) targetText->SetEnabled(shown);
     if (targetAmount) targetAmount->SetEnabled(shown);
     if (targetImage) targetImage->SetEnabled(shown);
+    // The panel's own backdrop goes with what it frames.
+    if (auto* backdrop = GetComponent<engine::ui::Image>()) backdrop->SetEnabled(shown);
 }
 
 void MissionTarget::EnablePanel() {

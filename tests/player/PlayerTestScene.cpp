@@ -4,6 +4,7 @@
 
 #include "game/GameData.h"
 #include "game/RegisterGameDataTypes.h"
+#include "game/missionflow/RegisterMissionTypes.h"
 #include "kit/KitTypes.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
 
@@ -48,6 +49,7 @@ void FreshRuntime() {
         kit::RegisterKitTypes(TypeRegistry::Instance());
         RegisterPlayerTypes();
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
+        RegisterMissionTypes();
         started = true;
     }
     FrameLoop::ResetRuntime();

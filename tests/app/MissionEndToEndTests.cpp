@@ -1,0 +1,206 @@
+// Missions played through the real executable: the player is steered with the
+// movement axes only (positions are read, never set), panels are clicked, and
+// the saves are read back from disk.
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+struct Flat {
+    float x = 0, z = 0;
+};
+
+class MissionBot {
+public:
+    explicit MissionBot(GameProcess& game) : m_game(game) {}
+
+    json Ask(const json& request) {
+        json answer = m_game.Request(request);
+        EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    void Step(int frames) { Ask({{"cmd", "step"}, {"frames", frames}}); }
+    json Field(const std::string& object, const std::string& component, const std::string& field) {
+        return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
+    }
+    static Flat FlatOf(const json& v) {
+        if (v.is_array()) return {v[0].get<float>(), v[2].get<float>()};
+        return {v.value("x", 0.0f), v.value("z", 0.0f)};
+    }
+    Flat PositionOf(const std::string& object) { return FlatOf(Field(object, "Transform", "position")); }
+    bool Active(const std::string& object) {
+        json found = Ask({{"cmd", "find"}, {"name", object}})["objects"];
+        return !found.empty() && found[0].value("active", false);
+    }
+    /// Waits (a few frames at a time) until `object` is active in the scene.
+    bool WaitActive(const std::string& object, int maxFrames) {
+        for (int f = 0; f < maxFrames; f += 10) {
+            if (Active(object)) return true;
+            Step(10);
+        }
+        return Active(object);
+    }
+
+    /// Walks the player to `target` by the stick alone: the stick is given in the
+    /// camera's frame, as a player holding it toward the goal would.
+    bool WalkTo(Flat target, float within, int maxFrames = 3600, const char* untilActive = nullptr) {
+        for (int f = 0; f < maxFrames; f += 4) {
+            if (untilActive && Active(untilActive)) {
+                Stick(0, 0);
+                return true;
+            }
+            Flat p = PositionOf("Player");
+            const float dx = target.x - p.x, dz = target.z - p.z;
+            const float distance = std::hypot(dx, dz);
+            if (distance <= within) {
+                Stick(0, 0);
+                return true;
+            }
+            const json angles = Field("CameraPivot", "Transform", "eulerAngles");
+            const float degrees = angles.is_array() ? angles[1].get<float>() : angles.value("y", 0.0f);
+            const float yaw = degrees * 3.14159265f / 180.0f;
+            const float fx = std::sin(yaw), fz = std::cos(yaw);  // camera forward on the ground
+            const float rx = fz, rz = -fx;                         // camera right
+            const float ux = dx / distance, uz = dz / distance;
+            Stick(ux * rx + uz * rz, ux * fx + uz * fz);
+            Step(4);
+        }
+        Stick(0, 0);
+        return false;
+    }
+    void Stick(float horizontal, float vertical) {
+        Ask({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", horizontal}});
+        Ask({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
+    }
+    std::string TextOf(const std::string& object) { return Field(object, "Text", "text").get<std::string>(); }
+    bool Click(const std::string& path) { return Ask({{"cmd", "click"}, {"object", path}})["clicked"] == true; }
+
+private:
+    GameProcess& m_game;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json MissionRecord(const std::filesystem::path& dir, int id) {
+    json doc = json::parse(ReadFile(dir / "mission_data.json"));
+    for (const json& m : doc["missions"])
+        if (m["missionId"] == id) return m;
+    return {};
+}
+
+class MissionEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("saltmarrow-e2e-missions-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+constexpr int kStartPanelFrames = 240;  // 3.5 s of real time and the fade
+const char* kCompletePanel = "MissionCompletePanel";
+
+TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWreck) {
+    {
+        GameProcess game({"--data-dir", dir.string(), "--mission", "1"});
+        MissionBot bot(game);
+        bot.Step(60);
+        EXPECT_TRUE(bot.Active("MissionStartPanel"));
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionStartPanel/Sheet/Header"), "Castaway");
+        bot.Step(kStartPanelFrames);
+        EXPECT_FALSE(bot.Active("MissionStartPanel"));
+        EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "missionStarted"), true);
+        EXPECT_EQ(bot.TextOf("TargetText"), "Deliver:");
+
+        // The crate is carried from the start; the camp's zone takes it.
+        ASSERT_TRUE(bot.WalkTo(bot.PositionOf("CastawayCamp"), 1.5f, 3600, kCompletePanel));
+        ASSERT_TRUE(bot.WaitActive(kCompletePanel, 120));
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Reward"), "$1000");
+        EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "nextMissionId"), 2);
+        bot.Step(60);  // time slows to a standstill
+        EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 0.0);
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHud/Cash/Amount"), "$1000");
+        EXPECT_EQ(MissionRecord(dir, 1)["missionStatus"], "completed");
+        EXPECT_TRUE(std::filesystem::exists(dir / "shop_data.json"));
+
+        // Continue: picked from the command line like the mission list, so the next mission follows.
+        EXPECT_TRUE(bot.Click("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Continue"));
+        bot.Step(120);
+        EXPECT_EQ(bot.Field("MissionCurrentData", "MissionCurrentData", "current"), 2);
+        EXPECT_TRUE(bot.Active("MissionStartPanel"));
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionStartPanel/Sheet/Header"), "Cold Welcome");
+        bot.Step(kStartPanelFrames);
+        EXPECT_EQ(bot.TextOf("TargetAmount"), "x3");
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    {
+        GameProcess game({"--data-dir", dir.string(), "--mission", "3"});
+        MissionBot bot(game);
+        bot.Step(kStartPanelFrames + 60);
+        EXPECT_EQ(bot.TextOf("TargetText"), "Target:");
+        ASSERT_TRUE(bot.WalkTo(bot.PositionOf("WreckDigSite"), 1.5f, 3600, "BombTimer"));
+        ASSERT_TRUE(bot.WaitActive("BombTimer", 120));
+        EXPECT_TRUE(bot.Active("Run"));
+        bot.Step(30);
+        const std::string shown = bot.TextOf("/MissionFlow/MissionHud/BombTimer/Time");
+        EXPECT_TRUE(shown == "0:30" || shown == "0:29") << shown;
+        bot.Step(150);
+        EXPECT_FALSE(bot.Active("Run")) << "the hint goes after 2 s";
+        // Run from the blast; the countdown ends the mission 1.5 s after it goes off.
+        bot.WalkTo(bot.PositionOf("CastawaySpot"), 2.0f, 900, kCompletePanel);
+        ASSERT_TRUE(bot.WaitActive(kCompletePanel, 2200));
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Reward"), "$2000");
+        bot.Step(60);
+        EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHud/Cash/Amount"), "$3000");
+        EXPECT_EQ(MissionRecord(dir, 3)["missionStatus"], "completed");
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+}
+
+TEST_F(MissionEndToEnd, DyingFailsTheMissionAndRetryStartsItAfresh) {
+    GameProcess game({"--data-dir", dir.string(), "--mission", "2"});
+    MissionBot bot(game);
+    bot.Step(kStartPanelFrames + 30);
+    bot.Ask({{"cmd", "call"}, {"object", "Player"}, {"component", "Damageable"}, {"operation", "ApplyDamage"},
+             {"args", {{{"amount", 500}, {"damageSource", {0, 0, 0}}}}}});
+    ASSERT_TRUE(bot.WaitActive("MissionFailedPanel", 600));
+    EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "controlsEnabled"), false);
+    bot.Step(60);
+    EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 0.0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "mission_data.json") &&
+                 MissionRecord(dir, 2)["missionStatus"] == "completed");
+
+    EXPECT_TRUE(bot.Click("/MissionFlow/MissionPanels/MissionFailedPanel/Sheet/Retry"));
+    bot.Step(120);
+    EXPECT_EQ(bot.Field("MissionCurrentData", "MissionCurrentData", "current"), 2);
+    EXPECT_FALSE(bot.Active("MissionFailedPanel"));
+    EXPECT_TRUE(bot.Active("MissionStartPanel"));
+    EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "controlsEnabled"), true);
+    EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "targetsKilled"), 0);
+    EXPECT_EQ(bot.Field("Player", "Damageable", "currentHitPoints"), 100);
+    EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 1.0);
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
