@@ -39,6 +39,12 @@ public:
             }
         T* made = Grow();
         if (!made) return nullptr;
+        if (!m_warnedExhausted) {
+            // Said once per pool: a pool that keeps growing was sized too small.
+            m_warnedExhausted = true;
+            engine::Debug::LogWarning("ObjectPool: every copy of '", prefab()->gameObject()->name(),
+                                      "' is in use; the pool grows to ", count());
+        }
         m_slots.back().free = false;
         return made;
     }
@@ -65,6 +71,13 @@ public:
             std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.instance && s.free; }));
     }
     T* prefab() const { return m_prefab.get(); }
+    /// Every live instance, in the pool or out of it.
+    std::vector<T*> instances() const {
+        std::vector<T*> out;
+        for (const Slot& s : m_slots)
+            if (T* t = s.instance.get()) out.push_back(t);
+        return out;
+    }
 
 private:
     struct Slot {
@@ -99,6 +112,7 @@ private:
     engine::Ref<T> m_prefab;
     engine::Ref<engine::Transform> m_parent;
     std::vector<Slot> m_slots;
+    bool m_warnedExhausted = false;
 };
 
 }  // namespace kit

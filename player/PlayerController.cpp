@@ -7,6 +7,8 @@
 #include "player/PlayerAnimatorIds.h"
 #include "player/PlayerInput.h"
 #include "player/PlayerMissionLink.h"
+#include "player/weapons/MeleeWeapon.h"
+#include "player/weapons/RangeWeapon.h"
 
 #include "game/DataManager.h"
 #include "kit/CameraShake.h"
@@ -25,6 +27,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -101,6 +105,7 @@ void PlayerController::OnDisable() {
     if (DamageableLink* d = damageable()) d->RemoveDamageMessageReceiver(this);
     EnableRenderers();
     if (CanvasControllerLink* hud = CanvasControllerLink::current.get()) hud->disablePlayerControls();
+    ShowAmmunitionText(false);
 }
 
 void PlayerController::OnDestroy() {
@@ -141,6 +146,7 @@ void PlayerController::FixedUpdate() {
     TimeoutToIdle();
     m_PreviouslyGrounded = m_IsGrounded;
     UpdateJetpackEffect();
+    UpdateAmmunition();
 }
 
 void PlayerController::CacheAnimatorState() {
@@ -482,9 +488,24 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Field("canAttack", &PlayerController::canAttack);
     t.Field("autoAimAngle", &PlayerController::autoAimAngle);
     t.Field("canMelee", &PlayerController::canMelee);
+    t.Field("justFired", &PlayerController::justFired);
     t.Field("activeMeleeWeaponIdex", &PlayerController::activeMeleeWeaponIdex);
+    t.Field("meleeWeapons", &PlayerController::meleeWeapons);
+    t.Field("rangedWeapons", &PlayerController::rangedWeapons);
+    t.Field("grenadeHolder", &PlayerController::grenadeHolder);
     t.Field("activeRangedWeaponIndex", &PlayerController::activeRangedWeaponIndex);
+    t.Field("shootPlayer", &PlayerController::shootPlayer);
+    t.Field("enemy", &PlayerController::enemy);
+    t.Field("attackButtonImage", &PlayerController::attackButtonImage);
+    t.Field("ammunitonText", &PlayerController::ammunitonText);
+    t.Field("grenadeAmmunition", &PlayerController::grenadeAmmunition);
+    t.Field("viewBlockerLayerMask", &PlayerController::viewBlockerLayerMask);
+    t.Field("canSee", &PlayerController::canSee);
+    t.Field("eyePos", &PlayerController::eyePos);
+    t.Field("toEnemy", &PlayerController::toEnemy);
     t.Field("cameraObject", &PlayerController::cameraObject);
+    t.Field("forwardAim", &PlayerController::forwardAim);
+    t.Field("randomDirection", &PlayerController::randomDirection);
     t.Property<std::vector<ItemType>>(
         "missionItems", [](const PlayerController& p) { return p.m_missionItems; },
         [](PlayerController& p, const std::vector<ItemType>& v) { p.m_missionItems = v; });
@@ -512,6 +533,9 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Operation("ResetMeleeHits", &PlayerController::ResetMeleeHits);
     t.Operation("RifleAttackStart", &PlayerController::RifleAttackStart);
     t.Operation("RifleAttackEnd", &PlayerController::RifleAttackEnd);
+    t.Operation("ThrowGrenade", &PlayerController::ThrowGrenade);
+    t.Operation("removeWeapon", &PlayerController::removeWeapon);
+    t.Operation("NextMeleeWeapon", &PlayerController::NextMeleeWeapon);
 }
 
 }  // namespace saltmarrow

@@ -28,6 +28,10 @@ class CharacterController;
 class Material;
 class Renderer;
 }  // namespace engine
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 namespace kit {
 class RandomAudioPlayer;
 }
@@ -36,6 +40,8 @@ namespace saltmarrow {
 
 class CameraPlayerFollow;
 class CanvasControllerLink;
+class MeleeWeapon;
+class RangeWeapon;
 class Checkpoint;
 class DamageableLink;
 class PlayerInput;
@@ -82,13 +88,27 @@ public:
     float autoAimAngle = 0;
     bool canMelee = true;
     int activeMeleeWeaponIdex = 0;
+    std::vector<engine::Ref<MeleeWeapon>> meleeWeapons;
+    std::vector<engine::Ref<RangeWeapon>> rangedWeapons;
+    engine::Ref<RangeWeapon> grenadeHolder;
     int activeRangedWeaponIndex = 0;
-    /// Weapons carried: components that are also PlayerWeapons.
-    std::vector<engine::Ref<engine::Component>> meleeWeapons;
-    std::vector<engine::Ref<engine::Component>> rangedWeapons;
-    engine::Ref<engine::Component> grenadeHolder;
+    engine::Ref<kit::RandomAudioPlayer> shootPlayer;
     engine::Ref<engine::GameObject> enemy;
+    engine::Ref<engine::ui::Image> attackButtonImage;
+    engine::Ref<engine::ui::Text> ammunitonText;
+    engine::Ref<engine::ui::Text> grenadeAmmunition;
+    engine::LayerMask viewBlockerLayerMask;
+    bool canSee = false;
+    engine::Vector3 eyePos{0, 0, 0};
+    engine::Vector3 toEnemy{0, 0, 0};
     engine::Ref<engine::GameObject> cameraObject;
+    engine::Vector3 forwardAim{0, 0, 0};
+    engine::Vector3 randomDirection{0, 0, 0};
+
+    /// Half-width of the auto-aim cone, in degrees.
+    static constexpr float k_AutoAimCone = 2.5f;
+    /// Pellets of one shotgun shot.
+    static constexpr int k_ShotgunPellets = 6;
 
     // --- state readable by others ---
     bool respawning() const { return m_Respawning; }
@@ -129,6 +149,14 @@ public:
     void ResetMeleeHits();
     void RifleAttackStart();
     void RifleAttackEnd();
+    void ThrowGrenade();
+    /// Takes back a lent firearm that has run dry, then selects the next one.
+    void removeWeapon();
+    /// The hostile character nearest the crosshair within `cone` degrees, below the
+    /// camera's view axis by less than 5 and in clear view; none otherwise.
+    engine::GameObject* AutoAimEnemy(engine::GameObject* camera, float cone);
+    RangeWeapon* activeRangedWeapon() const;
+    MeleeWeapon* activeMeleeWeapon() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -160,8 +188,10 @@ private:
     void AutoAim();
     void UpdateFireReadiness();
     void SetUpWeapons();
-    bool IsAvailable(const engine::Ref<engine::Component>& weapon) const;
-    void SelectNext(const std::vector<engine::Ref<engine::Component>>& weapons, int& index);
+    void UpdateAmmunition();
+    void ShowAmmunitionText(bool show);
+    bool IsAvailable(ItemType type) const;
+    template <typename W> void SelectNext(const std::vector<engine::Ref<W>>& weapons, int& index);
     engine::Routine ClearJustFired();
 
     // Kept apart from the capsule code (PlayerControllerSurface.cpp).

@@ -1,27 +1,53 @@
-// The fighting side of the player controller, as far as movement, input and the
-// camera depend on it: which attack the inputs request, the weapon cycling, the
-// combo and fire-readiness flags, and the attack handlers' effect on movement.
+// The fighting side of the player controller: which weapons are available and
+// selected, which attack the inputs request, the moments of a swing, a shot or
+// a throw, the shotgun spread and the fire-rate latch, the ammunition display
+// and empty-weapon handling, and the auto-aim that snaps the view onto an enemy.
 #include "player/PlayerController.h"
 
 #include "player/CameraPlayerFollow.h"
 #include "player/PlayerAnimatorIds.h"
 #include "player/PlayerInput.h"
-#include "player/PlayerWeapon.h"
+#include "player/weapons/MeleeWeapon.h"
+#include "player/weapons/RangeWeapon.h"
+
+#include "kit/RandomAudioPlayer.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <string>
 
 namespace saltmarrow {
 
+using engine::Vector3;
 namespace ids = player_animator;
 
 namespace {
-PlayerWeapon* AsWeapon(const engine::Ref<engine::Component>& c) { return dynamic_cast<PlayerWeapon*>(c.get()); }
+template <typename W> W* At(const std::vector<engine::Ref<W>>& list, int index) {
+    return index >= 0 && index < int(list.size()) ? list[size_t(index)].get() : nullptr;
+}
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0;
+    return engine::Vec3::Normalized(v);
+}
 }  // namespace
+
+RangeWeapon* PlayerController::activeRangedWeapon() const { return At(rangedWeapons, activeRangedWeaponIndex); }
+MeleeWeapon* PlayerController::activeMeleeWeapon() const { return At(meleeWeapons, activeMeleeWeaponIdex); }
+
+// ---------------------------------------------------------------- showing weapons
 
 bool PlayerController::IsWeaponEquiped() const {
     auto combo = [](const engine::AnimatorStateInfo& s) {
@@ -34,19 +60,25 @@ bool PlayerController::IsWeaponEquiped() const {
 
 void PlayerController::EquipMeleeAndRangeWeapon(bool equip) {
     const int melee = activeMeleeWeaponIdex, ranged = activeRangedWeaponIndex;
-    for (int i = 0; i < int(meleeWeapons.size()); ++i)
-        if (meleeWeapons[i]) meleeWeapons[i]->gameObject()->SetActive(i == melee && equip);
+    if (MeleeWeapon* m = At(meleeWeapons, melee)) m->gameObject()->SetActive(equip);
     m_InCombo = equip;
     for (int i = 0; i < int(rangedWeapons.size()); ++i)
-        if (rangedWeapons[i] && i != ranged) rangedWeapons[i]->gameObject()->SetActive(false);
-    const bool hasRanged = ranged >= 0 && ranged < int(rangedWeapons.size()) && rangedWeapons[ranged];
+        if (rangedWeapons[size_t(i)] && i != ranged) rangedWeapons[size_t(i)]->gameObject()->SetActive(false);
+    for (int i = 0; i < int(meleeWeapons.size()); ++i)
+        if (meleeWeapons[size_t(i)] && i != melee) meleeWeapons[size_t(i)]->gameObject()->SetActive(false);
+    RangeWeapon* firearm = At(rangedWeapons, ranged);
     if (equip) {
-        if (hasRanged) rangedWeapons[ranged]->gameObject()->SetActive(false);
+        if (firearm) firearm->gameObject()->SetActive(false);
         return;
     }
     if (m_Animator) m_Animator->ResetTrigger(ids::MeleeAttack());
-    if (hasRanged) rangedWeapons[ranged]->gameObject()->SetActive(true);
+    if (!firearm) return;
+    firearm->gameObject()->SetActive(true);
+    if (m_Animator) m_Animator->SetFloat(ids::FireRate(), firearm->fireRate);
+    if (firearm->weaponImage && attackButtonImage) attackButtonImage->sprite = firearm->weaponImage;
 }
+
+// ---------------------------------------------------------------- choosing the attack
 
 void PlayerController::ChooseAttack() {
     if (!m_Input || !m_Animator) return;
@@ -57,22 +89,11 @@ void PlayerController::ChooseAttack() {
         else if (fire) m_Animator->SetBool(ids::RifleAttack(), true);
         return;
     }
-    PlayerWeapon* launcher = AsWeapon(grenadeHolder);
-    if (m_Input->Grenade() && canAttack && launcher && launcher->ammunitionLeft() >= 1) {
+    if (m_Input->Grenade() && canAttack && grenadeHolder && grenadeHolder->ammunitionLeft >= 1) {
         m_Animator->SetBool(ids::Grenade(), true);
         return;
     }
     m_Animator->SetBool(ids::RifleAttack(), false);
-}
-
-void PlayerController::AutoAim() {
-    // Auto-aim stays off while the player turns the view sideways. Targets are
-    // the hostile characters' navigation motors under characterHolder; with none
-    // to pick from, there is nothing to turn onto.
-    enemy = nullptr;
-    autoAimAngle = 0;
-    if (CameraPlayerFollow::horizontalInputDetected) return;
-    if (playerCamera) cameraObject = playerCamera->gameObject();
 }
 
 void PlayerController::UpdateFireReadiness() {
@@ -95,21 +116,26 @@ void PlayerController::UpdateFireReadiness() {
     m_InAttack2 = false;
 }
 
-bool PlayerController::IsAvailable(const engine::Ref<engine::Component>& weapon) const {
-    PlayerWeapon* w = AsWeapon(weapon);
-    if (!w) return false;
-    const ItemType type = w->weaponType();
+// ---------------------------------------------------------------- availability and cycling
+
+bool PlayerController::IsAvailable(ItemType type) const {
     const std::vector<ItemType>& owned = boughtItems();
     return std::find(owned.begin(), owned.end(), type) != owned.end() ||
            std::find(m_missionItems.begin(), m_missionItems.end(), type) != m_missionItems.end();
 }
 
-void PlayerController::SelectNext(const std::vector<engine::Ref<engine::Component>>& weapons, int& index) {
+template <typename W>
+void PlayerController::SelectNext(const std::vector<engine::Ref<W>>& weapons, int& index) {
     const int count = int(weapons.size());
     if (count == 0) return;  // nothing carried, nothing to select
+    if (index < 0) index = 0;
+    auto available = [&](int i) {
+        const W* w = weapons[size_t(i)].get();
+        return w && IsAvailable(w->weaponType);
+    };
     index = (index + 1) % count;
     int advances = 0;
-    while (!IsAvailable(weapons[size_t(index)])) {
+    while (!available(index)) {
         index = (index + 1) % count;
         if (++advances > count) {
             engine::Debug::LogError("Didn't find any avaible weapon!");
@@ -118,14 +144,16 @@ void PlayerController::SelectNext(const std::vector<engine::Ref<engine::Componen
     }
 }
 
-void PlayerController::NextWeapon() {
-    if (activeRangedWeaponIndex < 0) activeRangedWeaponIndex = 0;
-    SelectNext(rangedWeapons, activeRangedWeaponIndex);
-}
+void PlayerController::NextWeapon() { SelectNext(rangedWeapons, activeRangedWeaponIndex); }
 
-void PlayerController::NextMeleeWeapon() {
-    if (activeMeleeWeaponIdex < 0) activeMeleeWeaponIdex = 0;
-    SelectNext(meleeWeapons, activeMeleeWeaponIdex);
+void PlayerController::NextMeleeWeapon() { SelectNext(meleeWeapons, activeMeleeWeaponIdex); }
+
+void PlayerController::removeWeapon() {
+    if (RangeWeapon* w = activeRangedWeapon()) {
+        auto lent = std::find(m_missionItems.begin(), m_missionItems.end(), w->weaponType);
+        if (lent != m_missionItems.end()) m_missionItems.erase(lent);
+    }
+    NextWeapon();
 }
 
 void PlayerController::SetUpWeapons() {
@@ -133,18 +161,56 @@ void PlayerController::SetUpWeapons() {
     justFired = false;
     NextMeleeWeapon();
     NextWeapon();
+    ShowAmmunitionText(true);
+    for (const auto& m : meleeWeapons)
+        if (m) m->SetOwner(gameObject());
 }
 
-void PlayerController::MeleeAttackStart(int) { m_InAttack2 = true; }
+// ---------------------------------------------------------------- the moments the animation calls
 
-void PlayerController::MeleeAttackEnd() { m_InAttack2 = false; }
+void PlayerController::MeleeAttackStart(int thrown) {
+    MeleeWeapon* weapon = activeMeleeWeapon();
+    if (!weapon) {
+        engine::Debug::LogWarning("PlayerController: a swing began with no melee weapon in hand; ignored");
+        return;
+    }
+    weapon->BeginAttack(thrown != 0);
+    m_InAttack2 = true;
+}
+
+void PlayerController::MeleeAttackEnd() {
+    if (MeleeWeapon* weapon = activeMeleeWeapon()) weapon->EndAttack();
+    m_InAttack2 = false;
+}
 
 void PlayerController::ResetMeleeHits() {
-    if (activeMeleeWeaponIdex >= 0 && activeMeleeWeaponIdex < int(meleeWeapons.size()))
-        if (PlayerWeapon* w = AsWeapon(meleeWeapons[size_t(activeMeleeWeaponIdex)])) w->ResetHits();
+    if (MeleeWeapon* weapon = activeMeleeWeapon()) weapon->ResetHits();
 }
 
 void PlayerController::RifleAttackStart() {
+    if (!justFired) {
+        RangeWeapon* firearm = activeRangedWeapon();
+        if (!firearm) {
+            engine::Debug::LogWarning("PlayerController: a shot was called for with no firearm in hand; ignored");
+            return;
+        }
+        const Vector3 d = playerCamera ? playerCamera->transform()->forward() : transform()->forward();
+        const int before = firearm->ammunitionLeft;
+        if (firearm->gameObject()->CompareTag("Shotgun")) {
+            for (int i = 0; i < k_ShotgunPellets; ++i) {
+                randomDirection = Vector3(engine::Random::Range(-0.04f, 0.04f), engine::Random::Range(-0.04f, 0.04f), 0);
+                firearm->RifleAttack(d + randomDirection, true);
+            }
+        } else {
+            firearm->RifleAttack(d, true);
+        }
+        // An empty weapon clicks silently; the sound is for shots that left the barrel.
+        if (firearm->ammunitionLeft < before && shootPlayer && firearm->gunSound) {
+            engine::AudioSource* source = shootPlayer->GetComponent<engine::AudioSource>();
+            if (!source) source = shootPlayer->gameObject()->AddComponent<engine::AudioSource>();
+            source->PlayOneShot(firearm->gunSound);
+        }
+    }
     m_InAttack = true;
     justFired = true;
     StartCoroutine(ClearJustFired());
@@ -156,5 +222,112 @@ engine::Routine PlayerController::ClearJustFired() {
 }
 
 void PlayerController::RifleAttackEnd() { m_InAttack = false; }
+
+void PlayerController::ThrowGrenade() {
+    if (m_Animator) m_Animator->SetBool(ids::Grenade(), false);
+    if (!grenadeHolder) {
+        engine::Debug::LogWarning("PlayerController: a grenade toss with no grenade launcher; ignored");
+        return;
+    }
+    const Vector3 forward = playerCamera ? playerCamera->transform()->forward() : transform()->forward();
+    const Vector3 target = transform()->position() + transform()->right() * 0.5f + forward * 35.0f;
+    grenadeHolder->Attack(target);
+}
+
+// ---------------------------------------------------------------- ammunition
+
+void PlayerController::ShowAmmunitionText(bool show) {
+    if (ammunitonText) ammunitonText->gameObject()->SetActive(show);
+}
+
+void PlayerController::UpdateAmmunition() {
+    if (RangeWeapon* firearm = activeRangedWeapon()) {
+        if (ammunitonText) {
+            if (firearm->maxAmmunition != 0) {
+                const int shown = firearm->weaponType == ItemType::remington ? firearm->ammunitionLeft / k_ShotgunPellets
+                                                                             : firearm->ammunitionLeft;
+                ammunitonText->text = std::to_string(shown);
+            } else {
+                ammunitonText->text.clear();
+            }
+        }
+        if (firearm->ammunitionLeft <= 0 && engine::Time::realtimeSinceStartup() > 2.0f) removeWeapon();
+    }
+    if (grenadeHolder && grenadeAmmunition) {
+        if (grenadeHolder->maxAmmunition != 0) grenadeAmmunition->text = std::to_string(grenadeHolder->ammunitionLeft);
+        else grenadeAmmunition->text.clear();
+    }
+}
+
+// ---------------------------------------------------------------- auto-aim
+
+void PlayerController::AutoAim() {
+    if (CameraPlayerFollow::horizontalInputDetected) {
+        autoAimAngle = 0;
+        return;
+    }
+    if (!playerCamera) {
+        autoAimAngle = 0;
+        return;
+    }
+    cameraObject = playerCamera->gameObject();
+    enemy = AutoAimEnemy(cameraObject.get(), k_AutoAimCone);
+    engine::GameObject* target = enemy.get();
+    if (!target) {
+        autoAimAngle = 0;
+        return;
+    }
+    engine::Transform* cam = cameraObject->transform();
+    forwardAim = Flat(cam->forward());
+
+    // Lead a walking target a little; a standing one (or an agent with no speed) is not led.
+    float lead = 1;
+    if (auto* agent = target->GetComponent<engine::NavMeshAgent>())
+        lead = agent->speed > 0 ? engine::Vec3::Magnitude(agent->velocity()) / agent->speed : 0.0f;
+    const Vector3 t = target->transform()->position();
+    const Vector3 p = Vector3(t.x, cam->position().y, t.z) + target->transform()->forward() * 0.3f * lead;
+
+    autoAimAngle = engine::Vec3::Angle(p - cam->position(), forwardAim);
+    const float side = cam->InverseTransformPoint(p).x < 0 ? -1.0f : 1.0f;
+    if (autoAimAngle == 0) return;
+    const float turn = side * autoAimAngle;
+    if (CameraPlayerFollow* rig = cameraController.get())
+        if (engine::GameObject* pivot = rig->cameraTarget.get()) pivot->transform()->Rotate(engine::Vectors::up, turn, engine::Space::Self);
+    cam->Rotate(engine::Vectors::up, turn, engine::Space::Self);
+    transform()->Rotate(engine::Vectors::up, turn, engine::Space::Self);
+}
+
+engine::GameObject* PlayerController::AutoAimEnemy(engine::GameObject* camera, float cone) {
+    if (!camera || !characterHolder) return nullptr;
+    engine::Transform* cam = camera->transform();
+    const Vector3 c = cam->position();
+    const Vector3 f = Flat(cam->forward());
+    engine::GameObject* best = nullptr;
+    float bestAngle = cone;
+    // The hostile characters are the holder's active children; allies live elsewhere.
+    for (engine::Transform* child : characterHolder->transform()->children()) {
+        engine::GameObject* candidate = child->gameObject();
+        if (!candidate->activeInHierarchy()) continue;
+        const Vector3 at = child->position();
+        Vector3 v = at - c;
+        v.y = 0;
+        const float angle = engine::Vec3::Angle(v, f);
+        if (angle > cone) continue;
+        const float below = cam->InverseTransformPoint(at).y;
+        if (!(below >= -5.0f && below < 0.0f)) continue;
+
+        eyePos = transform()->position() + engine::Vectors::up * 1.4f;
+        toEnemy = (at + engine::Vectors::up * 1.4f) - eyePos;
+        const float reach = engine::Vec3::Distance(transform()->position(), at) - 0.2f;
+        canSee = reach <= 0 || !engine::Physics::Raycast(eyePos, toEnemy, reach, viewBlockerLayerMask.value,
+                                                         engine::QueryTriggerInteraction::Ignore);
+        if (!canSee) continue;
+        if (angle <= bestAngle) {
+            bestAngle = angle;
+            best = candidate;
+        }
+    }
+    return best;
+}
 
 }  // namespace saltmarrow

@@ -17,6 +17,22 @@
 #include "player/TouchControlsVisibility.h"
 #include "player/damage/Damageable.h"
 #include "player/damage/HealthBar.h"
+#include "player/boats/AddTorque.h"
+#include "player/boats/BoatTransform.h"
+#include "player/boats/ChangeParent.h"
+#include "player/boats/Sea.h"
+#include "player/projectiles/Arrow.h"
+#include "player/projectiles/ColorChanger.h"
+#include "player/projectiles/DestroyOnImpact.h"
+#include "player/projectiles/EnemyBullet.h"
+#include "player/projectiles/EnemyRocket.h"
+#include "player/projectiles/ExplosionIncoming.h"
+#include "player/projectiles/Grenade.h"
+#include "player/projectiles/HitData.h"
+#include "player/projectiles/TrailController.h"
+#include "player/weapons/MeleeWeapon.h"
+#include "player/weapons/MuzzleFlash.h"
+#include "player/weapons/RangeWeapon.h"
 
 #include "engine/serialize/TypeRegistry.h"
 
@@ -42,6 +58,25 @@ void RegisterPlayerTypes() {
     r.RegisterRecord<DamageMessage>("DamageMessage");
     r.RegisterComponent<Damageable>("Damageable");
     r.RegisterComponent<HealthBar>("HealthBar");
+    // Weapons, projectiles and their effects.
+    r.RegisterComponent<RangeWeapon>("RangeWeapon");
+    r.RegisterComponent<MeleeWeapon>("MeleeWeapon");
+    r.RegisterRecord<AttackPoint>("AttackPoint");
+    r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
+    r.RegisterComponent<EnemyBullet>("EnemyBullet");
+    r.RegisterComponent<Arrow>("Arrow");
+    r.RegisterComponent<Grenade>("Grenade");
+    r.RegisterComponent<EnemyRocket>("EnemyRocket");
+    r.RegisterRecord<HitData>("HitData");
+    r.RegisterComponent<ExplosionIncoming>("ExplosionIncoming");
+    r.RegisterComponent<DestroyOnImpact>("DestroyOnImpact");
+    r.RegisterComponent<TrailController>("TrailController");
+    r.RegisterComponent<ColorChanger>("ColorChanger");
+    // Boats and the sea.
+    r.RegisterComponent<BoatTransform>("BoatTransform");
+    r.RegisterComponent<Sea>("Sea");
+    r.RegisterComponent<ChangeParent>("ChangeParent");
+    r.RegisterComponent<AddTorque>("AddTorque");
 }
 
 }  // namespace saltmarrow

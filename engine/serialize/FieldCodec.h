@@ -2,6 +2,7 @@
 // How each kind of field value goes to and from JSON, and how it is copied.
 // Plain values: numbers, bools, strings, enums by name, vectors, quaternions,
 // colours, lists; records with a static Reflect; handles to objects.
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/serialize/EnumNames.h"
@@ -46,6 +47,39 @@ struct FieldCodec<bool> {
         return true;
     }
     static void Copy(const bool& s, bool& d, const SerializeContext&) { d = s; }
+};
+
+/// A layer mask: its bits as a number, or a list of layer names (["Enemy", "People"]).
+template <>
+struct FieldCodec<LayerMask> {
+    static nlohmann::json Write(const LayerMask& v, const SerializeContext&) { return v.value; }
+    static bool Read(const nlohmann::json& j, LayerMask& out, const SerializeContext&, std::string& error) {
+        if (j.is_number_integer()) {
+            const long long wide = j.get<long long>();
+            if (wide < std::numeric_limits<int>::min() || wide > 0xFFFFFFFFLL) {
+                error = "layer mask out of range";
+                return false;
+            }
+            out.value = static_cast<int>(static_cast<unsigned int>(wide));
+            return true;
+        }
+        if (!j.is_array()) {
+            error = std::string("expected a layer mask (a number or a list of layer names), found ") + detail::JsonKindName(j);
+            return false;
+        }
+        int bits = 0;
+        for (const auto& name : j) {
+            const int layer = name.is_string() ? LayerMask::NameToLayer(name.get<std::string>()) : -1;
+            if (layer < 0) {
+                error = "unknown layer " + name.dump() + " in a layer mask";
+                return false;
+            }
+            bits |= 1 << layer;
+        }
+        out.value = bits;
+        return true;
+    }
+    static void Copy(const LayerMask& s, LayerMask& d, const SerializeContext&) { d = s; }
 };
 
 template <typename T>

@@ -1,6 +1,7 @@
 // The player input: blocking, the melee pulse, the touch buttons, sensitivity sliders and curves.
 #include "PlayerTestScene.h"
 
+#include "player/weapons/RangeWeapon.h"
 #include "player/JoyButton.h"
 #include "player/JoyButtonPool.h"
 #include "player/MobileControlsSettings.h"
@@ -98,8 +99,8 @@ TEST_F(PlayerInputTest, HoldingChangeForHalfASecondChangesWeaponThreeTimes) {
     Rig rig = MakeRig();
     for (ItemType type : {ItemType::beretta, ItemType::M4}) {
         GameObject* w = GameObject::Create("Weapon", rig.player->transform());
-        auto* weapon = w->AddComponent<TestWeapon>();
-        weapon->type = type;
+        auto* weapon = w->AddComponent<RangeWeapon>();
+        weapon->weaponType = type;
         rig.controller->rangedWeapons.emplace_back(weapon);
     }
     rig.controller->missionItems() = {ItemType::beretta, ItemType::M4};

@@ -6,7 +6,6 @@
 #include "player/DamageableLink.h"
 #include "player/PlayerController.h"
 #include "player/PlayerInput.h"
-#include "player/PlayerWeapon.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -50,15 +49,6 @@ void AddLook(engine::GameObject* object, const std::string& materialName);
 
 /// Lets the player settle on the ground.
 void Settle(const Rig& rig, int frames = 10);
-
-/// A weapon the player can carry, of one item type.
-class TestWeapon : public engine::Component, public saltmarrow::PlayerWeapon {
-public:
-    saltmarrow::ItemType type = saltmarrow::ItemType::beretta;
-    int ammo = 1;
-    saltmarrow::ItemType weaponType() const override { return type; }
-    int ammunitionLeft() const override { return ammo; }
-};
 
 /// A damage component as the player sees it, with hit points and receivers.
 class TestDamageable : public engine::Component, public saltmarrow::DamageableLink {

@@ -1,0 +1,65 @@
+#include "player/projectiles/GameProjectile.h"
+
+#include "player/projectiles/DamageDelivery.h"
+#include "player/weapons/RangeWeapon.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/serialize/TypeRegistry.h"
+
+namespace saltmarrow {
+
+void GameProjectile::BeginLaunch(engine::Component* shooter) {
+    if (!m_RigidBody) m_RigidBody = GetComponent<engine::Rigidbody>();
+    if (engine::Rigidbody* body = m_RigidBody.get()) body->isKinematic = false;
+    m_Shooter = dynamic_cast<RangeWeapon*>(shooter);
+    SetCollisions(false);
+    m_launched = true;
+}
+
+void GameProjectile::ResetFlight(bool kinematic) {
+    if (!m_RigidBody) m_RigidBody = GetComponent<engine::Rigidbody>();
+    if (engine::Rigidbody* body = m_RigidBody.get()) {
+        body->isKinematic = kinematic;
+        body->SetVelocity(engine::Vector3(0, 0, 0));
+        body->SetAngularVelocity(engine::Vector3(0, 0, 0));
+    }
+    m_SinceFired = 0;
+    m_launched = false;
+    m_done = false;
+}
+
+void GameProjectile::Finish() {
+    if (m_done) return;
+    m_done = true;
+    m_launched = false;
+    RemoveProjectile();
+}
+
+void GameProjectile::SetCollisions(bool on) {
+    if (engine::Rigidbody* body = m_RigidBody.get()) body->detectCollisions = on;
+}
+
+bool GameProjectile::LookAhead(float length, int layerMask) {
+    ray = engine::Ray(transform()->position(), transform()->forward());
+    rayCastHit = {};
+    return engine::Physics::Raycast(ray.origin, ray.direction, rayCastHit, length, layerMask);
+}
+
+bool GameProjectile::RemoveIfOutsideWorld() {
+    if (!OutsideWorld(transform()->position())) return false;
+    engine::Debug::LogWarning("Projectile '", gameObject()->name(), "' left the world without hitting anything; removed");
+    Finish();
+    return true;
+}
+
+void GameProjectile::Reflect(engine::TypeBuilder<GameProjectile>& t) {
+    t.Inherit<kit::Projectile>();
+    t.Property<float>("m_SinceFired", [](const GameProjectile& p) { return p.m_SinceFired; },
+                      [](GameProjectile& p, float v) { p.m_SinceFired = v; });
+}
+
+}  // namespace saltmarrow

@@ -1,0 +1,52 @@
+#pragma once
+// What the game's projectiles share on top of the kit's projectile base: the
+// time since they were switched on, the weapon that fired them, their body, the
+// last look-ahead ray, and the common part of every launch.
+#include "kit/Projectile.h"
+
+#include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Ray.h"
+
+namespace engine {
+template <typename T> class TypeBuilder;
+class Rigidbody;
+}  // namespace engine
+
+namespace saltmarrow {
+
+class RangeWeapon;
+
+class GameProjectile : public kit::Projectile {
+public:
+    float m_SinceFired = 0;
+    engine::Ref<RangeWeapon> m_Shooter;
+    engine::Ref<engine::Rigidbody> m_RigidBody;
+    engine::RaycastHit rayCastHit;
+    engine::Ray ray;
+
+    bool launched() const { return m_launched; }
+
+    static void Reflect(engine::TypeBuilder<GameProjectile>& t);
+
+protected:
+    /// Every launch: the body leaves kinematic, remembers the shooter and stops
+    /// colliding until the projectile's own arming delay has passed.
+    void BeginLaunch(engine::Component* shooter);
+    /// Back to waiting at a muzzle: kinematic, not yet fired.
+    void ResetFlight(bool kinematic);
+    void SetCollisions(bool on);
+    /// Casts the look-ahead ray along the projectile's forward; kept in ray / rayCastHit.
+    bool LookAhead(float length, int layerMask);
+    /// Removes a projectile that has left the world, saying so; true when it did.
+    bool RemoveIfOutsideWorld();
+
+    /// Removes the projectile once (later hits in the same step find it done).
+    void Finish();
+    bool done() const { return m_done; }
+
+    bool m_launched = false;
+    bool m_done = false;
+};
+
+}  // namespace saltmarrow
