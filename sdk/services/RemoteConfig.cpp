@@ -63,41 +63,61 @@ engine::Routine RemoteConfig::InitializationRoutine() {
     isInitialized = true;
 }
 
-engine::Routine RemoteConfig::Activate() {
+engine::Routine RemoteConfig::Activate(std::shared_ptr<Outcome> outcome) {
     platform::RemoteConfigService* service = Service();
     if (!service) co_return;
     m_flags->activationInProgress = true;
-    service->ActivateAsync([flags = m_flags](bool activated) {
+    service->ActivateAsync([outcome, flags = m_flags](bool activated) {
+        outcome->activated = activated;
+        outcome->done = true;
         flags->activationResult = activated;
         flags->activationInProgress = false;
     });
-    while (m_flags->activationInProgress) co_await engine::WaitForSeconds{kPollSeconds};
+    while (!outcome->done) co_await engine::WaitForSeconds{kPollSeconds};
 }
 
 engine::Routine RemoteConfig::ActivateExistingRoutine() {
     if (!FetchExist()) co_return;
-    co_await Activate();
-    if (activationResult()) {
+    auto outcome = std::make_shared<Outcome>();
+    co_await Activate(outcome);
+    if (outcome->activated) {
         ActivationStep();
         RaiseFetchComplete();  // and once more from the queue, by ActivationStep
     }
 }
 
 engine::Routine RemoteConfig::FetchAndActivateRoutine() {
+    if (m_fetchRunning) {
+        m_fetchAgain = true;
+        co_return;
+    }
+    m_fetchRunning = true;
+    do {
+        m_fetchAgain = false;
+        co_await FetchOnce();
+    } while (m_fetchAgain);
+    m_fetchRunning = false;
+}
+
+engine::Routine RemoteConfig::FetchOnce() {
     // Device-local clock against the stored local time; no fetch yet means the smallest time.
     const double elapsed = (Now() - GetLastSuccessfullFetchDate()).TotalSeconds();
     if (!(elapsed > static_cast<double>(GetCacheExpiration().count()))) co_return;
     platform::RemoteConfigService* service = Service();
     if (!service) co_return;
     m_flags->fetchInProgress = true;
-    service->FetchAsync(GetCacheExpiration(), [flags = m_flags] { flags->fetchInProgress = false; });
-    while (m_flags->fetchInProgress) co_await engine::WaitForSeconds{kPollSeconds};
+    auto fetched = std::make_shared<Outcome>();
+    service->FetchAsync(GetCacheExpiration(), [fetched] { fetched->done = true; });
+    while (!fetched->done) co_await engine::WaitForSeconds{kPollSeconds};
     co_await FetchCompletionRoutine();
 }
 
 engine::Routine RemoteConfig::FetchCompletionRoutine() {
     platform::RemoteConfigService* service = Service();
-    if (!service) co_return;
+    if (!service) {
+        m_flags->fetchInProgress = false;
+        co_return;
+    }
     const platform::ConfigInfo info = service->info();
     if (info.lastFetchStatus == platform::LastFetchStatus::Failure) {
         if (info.lastFetchFailureReason == platform::FetchFailureReason::Throttled)
@@ -109,8 +129,9 @@ engine::Routine RemoteConfig::FetchCompletionRoutine() {
         m_flags->fetchInProgress = false;
         co_return;
     }
-    co_await Activate();
-    if (activationResult()) ActivationStep();
+    auto outcome = std::make_shared<Outcome>();
+    co_await Activate(outcome);
+    if (outcome->activated) ActivationStep();
     // The fetch counts as done whether or not it brought anything new.
     Core::MainThreadQueue::Enqueue([self = m_self] {
         if (RemoteConfig* rc = self->load()) rc->SetLastSuccessedFetchDate();

@@ -51,8 +51,9 @@ public:
 
     engine::Routine InitializationRoutine();
     engine::Routine ActivateExistingRoutine();
+    /// Fetches and activates unless a fetch is running; a call during a fetch has
+    /// one more fetch made after it (the 15-minute rule still decides whether it asks).
     engine::Routine FetchAndActivateRoutine();
-    engine::Routine FetchCompletionRoutine();
     /// Setup of every block (errors of one do not stop the others), then
     /// OnRemoteConfigFechComplete through the main-thread queue.
     void ActivationStep();
@@ -73,12 +74,24 @@ private:
         std::atomic<bool> activationResult{false};
     };
 
+    // What one fetch or activation request reports; each request has its own, so a
+    // second request can never overwrite the first one's answer.
+    struct Outcome {
+        std::atomic<bool> done{false};
+        std::atomic<bool> activated{false};
+    };
+
     static DateTime Now();
+    engine::Routine FetchOnce();
+    engine::Routine FetchCompletionRoutine();
     static void StartFetchOnStalePush(const std::shared_ptr<std::atomic<RemoteConfig*>>& self,
                                       const FirebaseMessage& message);
-    engine::Routine Activate();
+    /// Activates the fetched values; the answer is left in `outcome`.
+    engine::Routine Activate(std::shared_ptr<Outcome> outcome);
 
     std::shared_ptr<Flags> m_flags = std::make_shared<Flags>();
+    bool m_fetchRunning = false;  // main thread only
+    bool m_fetchAgain = false;    // a trigger arrived while the fetch ran
     platform::SubscriptionId m_messageSubscription = 0;
     // Guards the queued fetch start of a push against this component's destruction.
     std::shared_ptr<std::atomic<RemoteConfig*>> m_self = std::make_shared<std::atomic<RemoteConfig*>>(nullptr);

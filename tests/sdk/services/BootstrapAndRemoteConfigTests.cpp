@@ -44,6 +44,26 @@ TEST_F(BootstrapTest, StartsInOrderAndAppliesTheFirstFetch) {
     EXPECT_TRUE(FirebaseMessages::IsConnected());
 }
 
+// Triggers that arrive while the start-up fetch runs (a "STALE" push waiting in the
+// inbox) neither spoil its result nor start a second routine: one more fetch follows.
+TEST_F(BootstrapTest, TriggersDuringAFetchGiveOneMoreFetchAfterIt) {
+    WriteConfig(R"({"TestRemoteConfig": {"testValue": 5}})");
+    MakeServices();
+    Record(OstrelEvent::OnRemoteConfigFechComplete);
+    engine::GameObject* object = FirebaseBase::CreateServiceObject();
+    auto* rc = object->GetComponent<RemoteConfig>();
+    ASSERT_TRUE(RunUntil([&] { return rc->isFetchInProgress(); }));
+    for (int i = 0; i < 3; ++i) rc->StartCoroutine(rc->FetchAndActivateRoutine());
+
+    ASSERT_TRUE(RunUntil([&] { return rc->isInitialized && CountRaised(OstrelEvent::OnRemoteConfigFechComplete) == 1; }));
+    EXPECT_EQ(ABTest::TestRemoteConfig::instance->testValue, 5);
+    EXPECT_TRUE(rc->FetchExist());
+    RunFrames(60);
+    EXPECT_FALSE(rc->isFetchInProgress());
+    EXPECT_EQ(CountRaised(OstrelEvent::OnRemoteConfigFechComplete), 1) << "the follow-up brought nothing new";
+    EXPECT_EQ(remoteConfigClient->backendFetchCount(), 1) << "the follow-up found fresh values at hand";
+}
+
 TEST_F(BootstrapTest, UnavailableDependenciesLeaveEverythingOff) {
     WriteConfig(R"({"TestRemoteConfig": {"testValue": 5}})");
     std::filesystem::create_directories(analyticsDatabase);  // the event store cannot be opened
