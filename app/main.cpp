@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
+    // The automation log starts with the process, so lines of the start-up (and of
+    // service threads that start with it) are there for the first "log" request.
+    if (cl.automation) Automation::CaptureLog();
     saltmarrow::app::AddLayers({cl.headless, cl.mission});
     if (!Runtime::Start(options)) {
         std::fprintf(stderr, "saltmarrow: cannot start%s\n",

@@ -15,6 +15,7 @@ BackendFetch LocalFileConfigBackend::Fetch(const std::string& knownVersion) {
     std::error_code ec;
     if (!std::filesystem::exists(m_file, ec)) {
         result.message = "no remote-configuration file at " + m_file.string();
+        result.usualState = true;  // nothing published yet: built-in values, as on every first start
         return result;
     }
     const auto size = std::filesystem::file_size(m_file, ec);

@@ -16,6 +16,7 @@ struct BackendFetch {
     std::string version;            // ETag or content hash; sent back on the next fetch
     int64_t retryAfterSeconds = 0;  // for Throttled
     std::string message;            // for Error and Throttled
+    bool usualState = false;        // an Error that is the normal state (no values published yet)
 };
 
 class RemoteConfigBackend {

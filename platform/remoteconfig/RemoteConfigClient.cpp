@@ -97,7 +97,8 @@ void RemoteConfigClient::RunFetch(std::chrono::seconds cacheExpiration) {
         m_info.lastFetchStatus = LastFetchStatus::Failure;
         m_info.lastFetchFailureReason = FetchFailureReason::Error;
         m_info.failureMessage = result.message;
-        engine::Debug::LogWarning("Remote config: fetch failed: ", result.message);
+        if (result.usualState) engine::Debug::Log("Remote config: no remote values yet (", result.message, ")");
+        else engine::Debug::LogWarning("Remote config: fetch failed: ", result.message);
         break;
     }
 }

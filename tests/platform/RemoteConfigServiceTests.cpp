@@ -102,6 +102,9 @@ TEST_F(RemoteConfigFileTest, BadFilesFailAndKeepActiveValues) {
     EXPECT_EQ(client->info().lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_EQ(client->info().lastFetchFailureReason, FetchFailureReason::Error);
     EXPECT_NE(client->info().failureMessage.find("remote_config.json"), std::string::npos);
+    // No file is the usual first state: noted, not warned about.
+    EXPECT_TRUE(log.Contains("no remote values yet", engine::LogLevel::Info));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 
     Write(R"({"a": "1"})");
     Sync::Fetch(*client, 0s);
