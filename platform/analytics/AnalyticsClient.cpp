@@ -97,13 +97,10 @@ void AnalyticsClient::Enqueue(AnalyticsRecord record) {
     if (wake) m_wake.notify_all();
 }
 
-bool AnalyticsClient::CheckAvailable(std::string* why) const {
-    AnalyticsStore probe(m_options.database);
-    std::string error;
-    if (probe.Open(&error)) return true;
-    if (why) *why = error;
-    return false;
-}
+// A store that cannot be opened does not make analytics unusable: events wait in
+// memory and the store is tried again (so remote configuration and push, which are
+// checked together with it, stay on). The analytics thread reports the store's state.
+bool AnalyticsClient::CheckAvailable(std::string*) const { return true; }
 
 bool AnalyticsClient::Flush(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);

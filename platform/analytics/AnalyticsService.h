@@ -70,7 +70,8 @@ public:
     /// An empty value clears the property.
     virtual bool SetUserProperty(const std::string& name, const std::string& value) = 0;
 
-    /// True when the event store can be opened.
+    /// True when analytics can be used at all; a store that cannot be opened yet
+    /// is not a reason (events wait in memory until it can).
     virtual bool CheckAvailable(std::string* why) const = 0;
 };
 

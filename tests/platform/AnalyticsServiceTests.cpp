@@ -127,7 +127,7 @@ TEST_F(AnalyticsTest, UnusableStoreKeepsEventsInMemoryUntilItWorks) {
     engine::LogCapture log;
     AnalyticsClient analytics(Options());
     std::string why;
-    EXPECT_FALSE(analytics.CheckAvailable(&why));
+    EXPECT_TRUE(analytics.CheckAvailable(&why)) << "events wait in memory: still usable";
     EXPECT_TRUE(analytics.LogEvent("waiting"));
     EXPECT_TRUE(analytics.Flush()) << "Flush never hangs on a broken store";
     EXPECT_TRUE(log.Contains("events wait in memory", engine::LogLevel::Warning));

@@ -49,12 +49,16 @@ TEST_F(HostedServicesTest, DependencyCheckOpensEveryBackend) {
     ASSERT_TRUE(services_test::Eventually([&] { return status >= 0; }));
     EXPECT_EQ(status, static_cast<int>(DependencyStatus::Available));
 
+    // An event store that cannot be opened keeps events in memory: the services stay on.
     options.analytics.database = dir / "blocked";
     std::filesystem::create_directories(options.analytics.database);
-    auto broken = HostedServices::Create(options);
     std::string why;
+    EXPECT_EQ(HostedServices::Create(options)->CheckDependencies(&why), DependencyStatus::Available) << why;
+
+    options.remoteConfigFile = dir / "no-such-folder" / "remote_config.json";
+    auto broken = HostedServices::Create(options);
     EXPECT_NE(broken->CheckDependencies(&why), DependencyStatus::Available);
-    EXPECT_NE(why.find("blocked"), std::string::npos) << why;
+    EXPECT_NE(why.find("no-such-folder"), std::string::npos) << why;
 }
 
 TEST_F(HostedServicesTest, DefaultInstanceUsesTheLocalFile) {
