@@ -20,6 +20,12 @@ TEST(RemoteConfigEndToEnd, StalePushAppliesTheEditedLocalFile) {
                                  {"operation", "GetSettingsJson"},
                                  {"args", {"TestRemoteConfig"}}};
     ASSERT_EQ(game.Request({{"cmd", "step"}, {"frames", 60}})["ok"], true);
+    // A topic message counts only once this install is subscribed to the topic.
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir / "push" / "topics.json"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.Request({{"cmd", "step"}, {"frames", 1}});
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "push" / "topics.json"));
     auto before = game.Request(read);
     ASSERT_EQ(before["ok"], true) << before.dump();
     EXPECT_EQ(nlohmann::json::parse(before["result"].get<std::string>())["testValue"], 1);

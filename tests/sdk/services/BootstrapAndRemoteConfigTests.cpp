@@ -66,8 +66,8 @@ TEST_F(BootstrapTest, TriggersDuringAFetchGiveOneMoreFetchAfterIt) {
 
 TEST_F(BootstrapTest, UnavailableDependenciesLeaveEverythingOff) {
     WriteConfig(R"({"TestRemoteConfig": {"testValue": 5}})");
-    std::filesystem::create_directories(analyticsDatabase);  // the event store cannot be opened
-    MakeServices();
+    // The remote values' folder does not exist: that backend cannot be used at all.
+    MakeServices(std::make_unique<platform::LocalFileConfigBackend>(dir / "missing" / "remote_config.json"));
     Record(OstrelEvent::OnFirebasePreInit);
     Record(OstrelEvent::OnFirebasePostInit);
     engine::GameObject* object = FirebaseBase::CreateServiceObject();
