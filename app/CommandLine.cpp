@@ -9,6 +9,7 @@ const char* Usage() {
     return "Usage: saltmarrow [options]\n"
            "       saltmarrow push --topic TOPIC --data KEY=VALUE [--data KEY=VALUE ...] [--data-dir DIR]\n"
            "       saltmarrow export-missions FOLDER\n"
+           "       saltmarrow notifications [--fire-due] [--data-dir DIR]\n"
            "\n"
            "Options:\n"
            "  --help               show this text and exit\n"
@@ -41,7 +42,8 @@ bool ParseInt(const char* text, int& out, int min, int max) {
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
     int i = 1;
-    if (argc > 1 && (std::strcmp(argv[1], "push") == 0 || std::strcmp(argv[1], "export-missions") == 0)) {
+    if (argc > 1 && (std::strcmp(argv[1], "push") == 0 || std::strcmp(argv[1], "export-missions") == 0 ||
+                     std::strcmp(argv[1], "notifications") == 0)) {
         cl.subcommand = argv[1];
         for (int j = 2; j < argc; ++j) cl.subcommandArgs.emplace_back(argv[j]);
         return cl;

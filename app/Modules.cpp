@@ -19,6 +19,8 @@
 #include "sdk/core/SdkCore.h"
 #include "sdk/core/SdkCoreAutomation.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
+#include "sdk/notifications/GameNotification.h"
+#include "sdk/notifications/NotificationTypes.h"
 #include "sdk/privacy/PrivacyTypes.h"
 #include "sdk/services/FirebaseBase.h"
 #include "sdk/services/ServicesTypes.h"
@@ -45,6 +47,7 @@ void AddLayers(const LayerOptions& options) {
         Ostrel::Ads::RegisterAdsTypes(r);
         Ostrel::Fire::RegisterServicesTypes(r);
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(r);
+        Temvik::Notifications::RegisterNotificationTypes(r);
     });
     Runtime::AddStartupHook("game types", [] {
         saltmarrow::RegisterGameDataTypes();
@@ -85,6 +88,9 @@ void AddLayers(const LayerOptions& options) {
     // The cross-promotion application is made before the first scene and lives on;
     // the tiles and windows of the scenes find it.
     Runtime::AddStartupHook("cross-promotion", [] { Ostrel::Core::CrossPromotion::CreateApplication(); });
+    // Local notifications: the object that cancels pending ones when the player comes
+    // back, and hands due ones to the desktop while the game runs.
+    Runtime::AddStartupHook("notifications", [] { Temvik::Notifications::NotificationMain::Create(); });
     Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }
 

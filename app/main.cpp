@@ -12,6 +12,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
 #include "game/MissionsDataSaver.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/push/PushCommand.h"
 
 #include <chrono>
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
         std::vector<char*> args{argv[0]};
         for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
         return platform::RunPushCommand(static_cast<int>(args.size()), args.data());
+    }
+    if (cl.subcommand == "notifications") {
+        std::vector<char*> args{argv[0]};
+        for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+        return platform::RunNotificationsCommand(static_cast<int>(args.size()), args.data());
     }
     if (cl.help) {
         std::fputs(saltmarrow::app::Usage(), stdout);
