@@ -179,6 +179,12 @@ void CPModel::UpdateAssetsCacheData(const std::string& filePath) {
 }
 
 engine::Routine CPModel::LoadAsset(Game* game) {
+    // Counted for as long as this routine runs, however it ends.
+    struct InFlight {
+        std::shared_ptr<int> count;
+        explicit InFlight(std::shared_ptr<int> c) : count(std::move(c)) { ++*count; }
+        ~InFlight() { --*count; }
+    } inFlight(m_assetLoads);
     const bool video = !game->VideoIconUrl.empty();
     const std::string fileName = video ? game->Name + ".mp4" : game->IconName;
     const std::filesystem::path folder = CrossPromoFolders::At(video ? CrossPromoFolders::kMovie : CrossPromoFolders::kIcons);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     bool currentGameHasAsset() const;
     int catalogueState() const { return static_cast<int>(m_catalogue); }
 
+    /// Icon or clip downloads still running.
+    int assetLoadsInFlight() const { return *m_assetLoads; }
     enum class CatalogueState { NotStarted, Downloading, Failed, Ready };
     CatalogueState catalogue() const { return m_catalogue; }
 
@@ -93,6 +96,8 @@ private:
     engine::Routine LoadAsset(Game* game);
     void AddCacheEntry(const std::filesystem::path& file);
     CatalogueState m_catalogue = CatalogueState::NotStarted;
+    // Shared with the running loads, which may outlive the model at shutdown.
+    std::shared_ptr<int> m_assetLoads = std::make_shared<int>(0);
 };
 
 }  // namespace Ostrel::Core::CrossPromotion
