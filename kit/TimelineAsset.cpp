@@ -1,6 +1,7 @@
 #include "kit/TimelineAsset.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,12 +93,13 @@ std::shared_ptr<TimelineAsset> TimelineAsset::Load(const std::string& filePath) 
         engine::Debug::LogError("Timeline '", filePath, "' cannot be opened");
         return nullptr;
     }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        engine::Debug::LogError("Timeline '", filePath, "' is not valid JSON");
+    std::string error;
+    auto doc = engine::ParseJsonFile(filePath, &error);
+    if (!doc) {
+        engine::Debug::LogError("Timeline '", filePath, "' is not valid JSON: ", error);
         return nullptr;
     }
-    return FromJson(doc, filePath);
+    return FromJson(*doc, filePath);
 }
 
 }  // namespace kit

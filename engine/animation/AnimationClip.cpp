@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -310,12 +311,13 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(const std::string& path) {
         Debug::LogError("Animation clip '", path, "' cannot be opened");
         return nullptr;
     }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogError("Animation clip '", path, "' is not valid JSON");
+    std::string error;
+    auto doc = ParseJsonFile(path, &error);
+    if (!doc) {
+        Debug::LogError("Animation clip '", path, "' is not valid JSON: ", error);
         return nullptr;
     }
-    return FromJson(doc, path);
+    return FromJson(*doc, path);
 }
 
 namespace {

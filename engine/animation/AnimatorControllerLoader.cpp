@@ -1,5 +1,6 @@
 // Reading animator controller assets (JSON) into the flattened runtime model.
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/JsonText.h"
 #include "engine/animation/AnimatorHash.h"
 
 #include "engine/core/Debug.h"
@@ -593,11 +594,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& 
         Debug::LogError("Animator controller '", path, "' cannot be opened");
         return nullptr;
     }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogError("Animator controller '", path, "' is not valid JSON");
+    std::string error;
+    auto parsed = ParseJsonFile(path, &error);
+    if (!parsed) {
+        Debug::LogError("Animator controller '", path, "' is not valid JSON: ", error);
         return nullptr;
     }
+    const json& doc = *parsed;
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(path).parent_path();
     std::vector<AnimationClipPtr> loaded;

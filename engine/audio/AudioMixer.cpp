@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -177,13 +178,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const nlohmann::json& doc, std:
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Load(const std::string& filePath) {
-    std::ifstream in(filePath);
-    std::string error = "file not found";
-    if (in) {
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) error = "not valid JSON";
-        else if (auto m = FromJson(doc, &error)) return m;
-    }
+    std::string error;
+    if (auto doc = ParseJsonFile(filePath, &error))
+        if (auto m = FromJson(*doc, &error)) return m;
     Debug::LogWarning("Audio mixer ", filePath, ": ", error, "; using a plain mixer");
     return Create(filePath);
 }

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 
 #include "engine/core/Debug.h"
@@ -72,11 +73,12 @@ bool ProjectSettings::Load(const std::string& path) {
 }
 
 bool ProjectSettings::LoadFromText(const std::string& text, const std::string& sourceName) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto parsed = ParseJson(text);
+    if (!parsed || !parsed->is_object()) {
         Debug::LogError("Project settings '", sourceName, "': not a JSON object; using built-in defaults");
         return false;
     }
+    const nlohmann::json& j = *parsed;
     Settings s = Defaults();
     bool ok = true;
     auto fail = [&](const char* member, const char* why) {

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/input/InputBindings.h"
 
 #include "engine/core/Debug.h"
@@ -230,11 +231,13 @@ InputBindings InputBindings::Load(const std::string& filePath) {
         Debug::LogWarning("Input bindings ", filePath, " not found; using the built-in bindings");
         return Defaults();
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Debug::LogWarning("Input bindings ", filePath, " is not valid JSON; using the built-in bindings");
+    std::string error;
+    auto parsed = ParseJsonFile(filePath, &error);
+    if (!parsed) {
+        Debug::LogWarning("Input bindings ", filePath, " is not valid JSON (", error, "); using the built-in bindings");
         return Defaults();
     }
+    const nlohmann::json& doc = *parsed;
     std::vector<std::string> warnings;
     InputBindings b = FromJson(doc, &warnings);
     for (auto& w : warnings) Debug::LogWarning("Input bindings ", filePath, ": ", w);

@@ -14,10 +14,10 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::LoadAsset(const std::string& ass
         Debug::LogWarning("Physics: cannot read physic material \"", assetPath, "\": ", error);
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = ParseJson(*text, &error);
     auto m = std::make_shared<PhysicMaterial>();
     m->name = assetPath.substr(assetPath.find_last_of('/') + 1);
-    if (j.is_discarded() || !FromJson(j, *m, &error)) {
+    if (!j || !FromJson(*j, *m, &error)) {
         Debug::LogWarning("Physics: physic material \"", assetPath, "\" is broken (", error.empty() ? "not JSON" : error,
                           "); using defaults");
     }

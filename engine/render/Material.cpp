@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/render/Material.h"
 
 #include "engine/core/Debug.h"
@@ -74,10 +75,11 @@ std::shared_ptr<Material> Material::Load(const std::string& filePath) {
         m->SetColorMain(Color(1, 0, 1, 1));
         return m;
     };
-    std::ifstream in(filePath);
-    if (!in) return fail("file not found");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    std::string error;
+    auto parsed = ParseJsonFile(filePath, &error);
+    if (!parsed) return fail(error);
+    if (!parsed->is_object()) return fail("not a JSON object");
+    const nlohmann::json& doc = *parsed;
     auto mat = std::make_shared<Material>();
     mat->name = doc.value("name", std::filesystem::path(filePath).stem().string());
     if (doc.contains("shader")) {

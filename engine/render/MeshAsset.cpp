@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/render/MeshAsset.h"
 
 #include "engine/core/Debug.h"
@@ -79,18 +80,12 @@ std::shared_ptr<Mesh> MeshAsset::FromJson(const nlohmann::json& doc, std::string
 }
 
 std::shared_ptr<Mesh> MeshAsset::Load(const std::string& filePath) {
-    std::ifstream in(filePath);
     std::string error;
-    if (in) {
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) {
-            error = "not valid JSON";
-        } else if (auto mesh = FromJson(doc, &error)) {
+    if (auto doc = ParseJsonFile(filePath, &error)) {
+        if (auto mesh = FromJson(*doc, &error)) {
             if (mesh->name.empty()) mesh->name = filePath;
             return mesh;
         }
-    } else {
-        error = "file not found";
     }
     Debug::LogWarning("Mesh ", filePath, ": ", error, "; showing a cube instead");
     auto fallback = Primitives::Build(PrimitiveType::Cube);

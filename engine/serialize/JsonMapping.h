@@ -3,9 +3,9 @@
 // Writing: every reflected field, enumerations by name, lists as arrays.
 // Reading: members present are taken, missing ones keep the value the record
 // had, unknown ones are ignored, a wrong kind fails and names the member.
+#include "engine/core/JsonText.h"
 #include "engine/serialize/TypeRegistry.h"
 
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -22,14 +22,5 @@ bool FromJson(const nlohmann::json& j, T& out, std::string* error = nullptr) {
     if (error) *error = err;
     return false;
 }
-
-struct JsonLimits {
-    size_t maxBytes = 64u << 20;
-    int maxDepth = 128;
-};
-
-/// Parses text as JSON without exceptions; refuses oversized or too deeply nested
-/// documents. Returns nullopt and a reason on failure.
-std::optional<nlohmann::json> ParseJson(const std::string& text, std::string* error = nullptr, JsonLimits limits = {});
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/storage/Resources.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/storage/Files.h"
 
@@ -110,12 +111,10 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath,
     auto file = Find(resourcePath);
     auto text = LoadText(resourcePath, error);
     if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        SetError(error, (file ? file->string() : std::string(resourcePath)) + ": " + e.what());
-        return std::nullopt;
-    }
+    std::string reason;
+    auto doc = ParseJson(*text, &reason);
+    if (!doc) SetError(error, (file ? file->string() : std::string(resourcePath)) + ": " + reason);
+    return doc;
 }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/core/JsonText.h"
 #include "engine/ui/SpriteSheet.h"
 
 #include "engine/core/Debug.h"
@@ -161,12 +162,13 @@ std::shared_ptr<SpriteSheet> SpriteLibrary::LoadSheet(const std::string& resourc
     if (json) {
         std::string error;
         auto text = Files::ReadAll(*json, &error);
-        nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-        if (!text || doc.is_discarded()) {
-            Debug::LogWarning("[UI] sprite sheet ", key, ": ", text ? "malformed JSON" : error,
+        std::optional<nlohmann::json> parsed = text ? ParseJson(*text, &error) : std::nullopt;
+        if (!parsed) {
+            Debug::LogWarning("[UI] sprite sheet ", key, ": ", text ? "malformed JSON: " + error : error,
                               "; the sheet has no sprites");
-            doc = nlohmann::json::object();
+            parsed = nlohmann::json::object();
         }
+        nlohmann::json& doc = *parsed;
         std::vector<std::string> warnings;
         sheet = SpriteSheet::Build(sheetName, texture, doc, &warnings);
         for (const auto& w : warnings) Debug::LogWarning("[UI] sprite sheet ", w);

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 #include "engine/net/WebRequest.h"
 #include "platform/analytics/AnalyticsValidation.h"
 
@@ -187,8 +188,7 @@ void AnalyticsClient::StartUpload() {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     m_uploadIds.clear();
     for (const StoredEvent& e : events) {
-        nlohmann::ordered_json params = nlohmann::ordered_json::parse(e.paramsJson, nullptr, false);
-        if (params.is_discarded()) params = nlohmann::ordered_json::object();
+        nlohmann::ordered_json params = engine::ParseOrderedJson(e.paramsJson).value_or(nlohmann::ordered_json::object());
         list.push_back({{"id", e.id},
                         {"name", e.name},
                         {"timestamp_ms", e.timestampMs},

@@ -1,5 +1,7 @@
 #include "platform/remoteconfig/RemoteConfigBackend.h"
 
+#include "engine/core/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -9,13 +11,9 @@ bool ParseConfigDocument(const std::string& text, ConfigDocument& out, std::stri
         error = "document larger than " + std::to_string(kMaxConfigDocumentBytes) + " bytes";
         return false;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = e.what();
-        return false;
-    }
+    std::optional<nlohmann::json> parsed = engine::ParseJson(text, &error, engine::JsonLimits{kMaxConfigDocumentBytes, 128});
+    if (!parsed) return false;
+    nlohmann::json doc = std::move(*parsed);
     if (doc.is_object() && doc.contains("entries") && doc["entries"].is_object()) doc = doc["entries"];
     if (!doc.is_object()) {
         error = "the document is not a JSON object of key/value pairs";
