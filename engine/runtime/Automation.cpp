@@ -12,6 +12,8 @@
 #include "engine/serialize/JsonMapping.h"
 #include "engine/serialize/TypeRegistry.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -31,8 +33,8 @@ struct LogBuffer {
     bool capturing = false;
 };
 LogBuffer& Log() {
-    static LogBuffer b;
-    return b;
+    static auto* b = new LogBuffer();  // never freed: services still log during static destruction
+    return *b;
 }
 
 std::string Str(const json& r, const char* key, bool required = true) {
@@ -48,7 +50,22 @@ float Num(const json& r, const char* key, float fallback) {
     auto it = r.find(key);
     if (it == r.end()) return fallback;
     if (!it->is_number()) throw AutomationError(std::string("'") + key + "' must be a number");
-    return it->get<float>();
+    const double value = it->get<double>();
+    if (!(std::abs(value) <= std::numeric_limits<float>::max()))
+        throw AutomationError(std::string("'") + key + "' is out of range");
+    return static_cast<float>(value);
+}
+
+// Whole numbers are range-checked before any conversion: 1e30 is refused, not cast.
+int Int(const json& r, const char* key, int fallback, int lowest, int highest) {
+    auto it = r.find(key);
+    if (it == r.end()) return fallback;
+    if (!it->is_number()) throw AutomationError(std::string("'") + key + "' must be a number");
+    const double value = it->get<double>();
+    if (!(value >= lowest && value <= highest) || value != std::floor(value))
+        throw AutomationError(std::string("'") + key + "' must be a whole number from " + std::to_string(lowest) +
+                              " to " + std::to_string(highest));
+    return static_cast<int>(value);
 }
 
 GameObject* ObjectOf(const json& r) {
@@ -92,8 +109,7 @@ void InstallBuiltins() {
     auto& c = Commands();
     if (!c.empty()) return;
     c["step"] = [](const json& r) {
-        int frames = static_cast<int>(Num(r, "frames", 1));
-        if (frames < 0 || frames > 1000000) throw AutomationError("'frames' must be between 0 and 1000000");
+        const int frames = Int(r, "frames", 1, 0, 1000000);
         FrameLoop::Step(frames);
         return json{{"frame", Time::frameCount()}, {"time", Time::time()}};
     };
@@ -216,15 +232,14 @@ void InstallBuiltins() {
     c["mouse"] = [](const json& r) {
         ScriptedInput::SetMousePosition({Num(r, "x", 0), Num(r, "y", 0)});
         if (r.contains("button")) {
-            int b = static_cast<int>(Num(r, "button", 0));
-            if (b < 0 || b > 2) throw AutomationError("'button' must be 0, 1 or 2");
+            const int b = Int(r, "button", 0, 0, 2);
             if (r.value("down", true)) ScriptedInput::PressMouseButton(b);
             else ScriptedInput::ReleaseMouseButton(b);
         }
         return json::object();
     };
     c["touch"] = [](const json& r) {
-        int id = static_cast<int>(Num(r, "id", 0));
+        const int id = Int(r, "id", 0, 0, 1 << 20);
         std::string phase = Str(r, "phase");
         Vector2 p{Num(r, "x", 0), Num(r, "y", 0)};
         if (phase == "begin") ScriptedInput::BeginTouch(id, p);
@@ -246,7 +261,7 @@ void InstallBuiltins() {
         return json{{"lines", lines}};
     };
     c["quit"] = [](const json& r) {
-        Runtime::Quit(static_cast<int>(Num(r, "code", 0)));
+        Runtime::Quit(Int(r, "code", 0, 0, 255));
         return json::object();
     };
     c["commands"] = [](const json&) { return json{{"commands", Automation::CommandNames()}}; };
@@ -259,7 +274,8 @@ void Automation::CaptureLog() {
     b.capturing = true;
     Debug::AddSink([](LogLevel level, std::string_view text) {
         std::lock_guard lock(Log().mutex);
-        if (Log().lines.size() < 10000) Log().lines.push_back({{"level", ToString(level)}, {"text", std::string(text)}});
+        // Log text may carry any bytes (file names, peers' answers); the answer must be UTF-8.
+        if (Log().lines.size() < 10000) Log().lines.push_back({{"level", ToString(level)}, {"text", ValidUtf8(text)}});
     });
 }
 
@@ -290,7 +306,7 @@ json Automation::Handle(const json& request) {
         answer["ok"] = true;
     } catch (const std::exception& e) {
         answer["ok"] = false;
-        answer["error"] = e.what();
+        answer["error"] = ValidUtf8(e.what());
     }
     return answer;
 }
@@ -298,8 +314,9 @@ json Automation::Handle(const json& request) {
 std::string Automation::HandleLine(const std::string& line) {
     std::string error;
     auto parsed = ParseJson(line, &error, JsonLimits{1u << 20, 64});
-    if (!parsed) return json{{"ok", false}, {"error", "malformed request: " + error}}.dump();
-    return Handle(*parsed).dump();
+    if (!parsed) return DumpJson(json{{"ok", false}, {"error", "malformed request: " + error}});
+    // Strings a command put in its answer are replaced where they are not UTF-8, never thrown over.
+    return DumpJson(Handle(*parsed));
 }
 
 GameObject* Automation::FindObject(const std::string& pathOrName) {

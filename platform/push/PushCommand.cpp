@@ -1,5 +1,6 @@
 #include "platform/push/PushCommand.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/storage/DataFolder.h"
 #include "platform/push/LocalPushService.h"
 
@@ -17,10 +18,13 @@ void PrintUsage(std::ostream& out) {
 }
 
 int Usage(const std::string& problem) {
-    std::cerr << "saltmarrow push: " << problem << "\n";
+    std::cerr << "saltmarrow push: " << engine::ValidUtf8(problem) << "\n";
     PrintUsage(std::cerr);
     return 2;
 }
+
+// A message is JSON text: what the command line gives must be UTF-8.
+bool IsUtf8(const std::string& text) { return engine::ValidUtf8(text) == text; }
 
 }  // namespace
 
@@ -49,11 +53,14 @@ int RunPushCommand(int argc, char** argv) {
             if (!value(v)) return Usage("--data needs KEY=VALUE");
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) return Usage("--data wants KEY=VALUE, got \"" + v + "\"");
+            if (!IsUtf8(v)) return Usage("--data " + v.substr(0, eq) + " is not UTF-8 text");
             message.data[v.substr(0, eq)] = v.substr(eq + 1);
         } else if (arg == "--title") {
             if (!value(message.notificationTitle)) return Usage("--title needs a text");
+            if (!IsUtf8(message.notificationTitle)) return Usage("--title is not UTF-8 text");
         } else if (arg == "--body") {
             if (!value(message.notificationBody)) return Usage("--body needs a text");
+            if (!IsUtf8(message.notificationBody)) return Usage("--body is not UTF-8 text");
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return Usage("--data-dir needs a folder");
             engine::DataFolder::SetDataDir(v);
