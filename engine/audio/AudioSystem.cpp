@@ -12,10 +12,6 @@ namespace engine {
 
 namespace {
 int g_system = 0;
-std::string ResolveOr(const std::string& p, const char* const* ext) {
-    std::string r = AssetDatabase::Resolve(p, ext);
-    return r.empty() ? p : r;
-}
 }  // namespace
 
 void RegisterAudioTypes(TypeRegistry& r) {
@@ -25,12 +21,12 @@ void RegisterAudioTypes(TypeRegistry& r) {
     static const char* const kMixerExt[] = {".mixer.json", ".json", nullptr};
     // Loaded assets remember their path so scene files can name them again.
     AssetDatabase::RegisterLoader<AudioClip>([](const std::string& p) {
-        auto c = AudioClip::Load(ResolveOr(p, kClipExt));
+        auto c = AudioClip::Load(AssetDatabase::FileToLoad(p, kClipExt));
         c->assetPath = p;
         return c;
     });
     AssetDatabase::RegisterLoader<AudioMixer>([](const std::string& p) {
-        auto m = AudioMixer::Load(ResolveOr(p, kMixerExt));
+        auto m = AudioMixer::Load(AssetDatabase::FileToLoad(p, kMixerExt));
         m->assetPath = p;
         return m;
     });

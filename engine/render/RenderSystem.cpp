@@ -22,10 +22,6 @@ namespace engine {
 namespace {
 int g_system = 0;
 
-std::string ResolveOr(const std::string& assetPath, const char* const* extensions) {
-    std::string p = AssetDatabase::Resolve(assetPath, extensions);
-    return p.empty() ? assetPath : p;
-}
 }  // namespace
 
 void RegisterRenderTypes(TypeRegistry& r) {
@@ -44,17 +40,17 @@ void RegisterRenderTypes(TypeRegistry& r) {
     static const char* const kImageExt[] = {".png", ".jpg", ".jpeg", ".tga", ".bmp", nullptr};
     // Loaded assets remember their path so scene files can name them again.
     AssetDatabase::RegisterLoader<Material>([](const std::string& p) {
-        auto m = Material::Load(ResolveOr(p, kMaterialExt));
+        auto m = Material::Load(AssetDatabase::FileToLoad(p, kMaterialExt));
         m->assetPath = p;
         return m;
     });
     AssetDatabase::RegisterLoader<Mesh>([](const std::string& p) {
-        auto m = MeshAsset::Load(ResolveOr(p, kMeshExt));
+        auto m = MeshAsset::Load(AssetDatabase::FileToLoad(p, kMeshExt));
         m->assetPath = p;
         return m;
     });
     AssetDatabase::RegisterLoader<Texture2D>([](const std::string& p) {
-        auto t = Texture2D::Load(ResolveOr(p, kImageExt));
+        auto t = Texture2D::Load(AssetDatabase::FileToLoad(p, kImageExt));
         t->assetPath = p;
         return t;
     });

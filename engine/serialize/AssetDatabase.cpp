@@ -7,10 +7,12 @@
 #include "engine/serialize/JsonMapping.h"
 #include "engine/serialize/SceneFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,6 +27,10 @@ struct DatabaseState {
     std::map<const GameObject*, std::string> templatePaths;
     std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    // Prefabs being built right now, outermost first (a prefab met again inside
+    // itself is a cycle), and the ones refused for containing themselves.
+    std::vector<std::string> loading;
+    std::set<std::string> cyclic;
 };
 DatabaseState& S() {
     static DatabaseState s;
@@ -81,6 +87,15 @@ std::string AssetDatabase::Resolve(const std::string& assetPath, const char* con
     return {};
 }
 
+std::string AssetDatabase::FileToLoad(const std::string& assetPath, const char* const* extensions) {
+    if (!SafeRelative(assetPath)) {
+        Debug::LogError("Asset path '", assetPath, "' refused: asset paths stay inside the assets folder");
+        return {};
+    }
+    std::string resolved = Resolve(assetPath, extensions);
+    return resolved.empty() ? (fs::path(root()) / assetPath).string() : resolved;
+}
+
 std::optional<std::string> AssetDatabase::ReadText(const std::string& assetPath, std::string* error) {
     std::string path = Resolve(assetPath);
     if (path.empty()) {
@@ -104,6 +119,22 @@ GameObject* AssetDatabase::LoadPrefab(const std::string& assetPath) {
         if (GameObject* t = it->second.get()) return t;
         s.prefabs.erase(it);
     }
+    // One file may be named with or without its extension: cycles are found by file.
+    const std::string file = Resolve(assetPath);
+    if (s.cyclic.count(file)) {
+        Debug::LogError("Prefab '", assetPath, "' refused: it contains itself");
+        return nullptr;
+    }
+    if (auto again = std::find(s.loading.begin(), s.loading.end(), file); again != s.loading.end() && !file.empty()) {
+        std::string chain;
+        for (auto p = again; p != s.loading.end(); ++p) {
+            s.cyclic.insert(*p);
+            chain += fs::path(*p).filename().string() + " -> ";
+        }
+        Debug::LogError("Prefab '", assetPath, "' refused: it contains itself (", chain,
+                        fs::path(file).filename().string(), ")");
+        return nullptr;
+    }
     std::string error;
     auto text = ReadText(assetPath, &error);
     if (!text) {
@@ -115,7 +146,14 @@ GameObject* AssetDatabase::LoadPrefab(const std::string& assetPath) {
         Debug::LogError("Prefab '", assetPath, "': not valid JSON: ", error);
         return nullptr;
     }
+    s.loading.push_back(file);
     std::vector<GameObject*> roots = SceneFile::Build(*doc, SceneManager::TemplateScene(), nullptr, assetPath);
+    s.loading.pop_back();
+    if (s.cyclic.count(file)) {
+        // Part of a cycle found while building: the half-built copy goes, the error is logged once.
+        for (GameObject* root : roots) DestroyImmediate(root);
+        return nullptr;
+    }
     if (roots.empty()) {
         Debug::LogError("Prefab '", assetPath, "' holds no object");
         return nullptr;
@@ -138,6 +176,7 @@ void AssetDatabase::ClearCache() {
     s.prefabs.clear();
     s.templatePaths.clear();
     s.cache.clear();
+    s.cyclic.clear();
 }
 
 void AssetDatabase::RegisterLoaderErased(std::type_index type,

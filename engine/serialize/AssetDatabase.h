@@ -21,6 +21,11 @@ public:
 
     /// Full file path of an existing asset (trying the usual extensions), or "".
     static std::string Resolve(const std::string& assetPath, const char* const* extensions = nullptr);
+    /// The file a loader opens for `assetPath`: the resolved asset, or a path
+    /// inside the assets folder that does not exist (so the loader reports it
+    /// missing). A path that leaves the assets folder is refused (logged) and
+    /// yields "": refusal never falls back to the raw path.
+    static std::string FileToLoad(const std::string& assetPath, const char* const* extensions = nullptr);
     static std::optional<std::string> ReadText(const std::string& assetPath, std::string* error = nullptr);
 
     /// The template of a prefab asset, loaded on first use; null (logged) when missing or broken.
