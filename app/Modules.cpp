@@ -1,11 +1,14 @@
 #include "Modules.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Files.h"
 #include "game/DataManager.h"
 #include "game/RegisterGameDataTypes.h"
 #include "game/missionflow/MissionCurrentData.h"
@@ -34,6 +37,12 @@ namespace saltmarrow::app {
 void AddLayers(const LayerOptions& options) {
     using engine::Runtime;
     using engine::TypeRegistry;
+    // Saves cut off between write and rename leave their temporaries; the next start sweeps them.
+    Runtime::AddStartupHook("stale temporaries", [] {
+        const auto folder = engine::DataFolder::persistentDataPath();
+        if (int removed = engine::Files::RemoveStaleTemporaries(folder))
+            engine::Debug::Log("Removed ", removed, " temporaries of interrupted saves from ", folder.string());
+    });
     Runtime::AddStartupHook("kit types", [] { kit::RegisterKitTypes(TypeRegistry::Instance()); });
     Runtime::AddStartupHook("app services", [headless = options.headless] {
         auto services = std::make_unique<platform::DesktopAppServices>();

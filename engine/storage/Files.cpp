@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace engine {
@@ -31,7 +32,49 @@ bool WriteFully(int fd, std::string_view data) {
     return true;
 }
 
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// "<name>.tmp-<pid>-<n>": the writer's temporary, and the pid that wrote it.
+bool IsTemporaryName(const std::string& name, long& pid) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+        return false;
+    if (dash > 9) return false;  // no pid is that long
+    pid = std::stol(rest.substr(0, dash));
+    return true;
+}
+
+// A writer that is still running may be between its write and its rename.
+bool WriterMayBeRunning(long pid) {
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+int Files::RemoveStaleTemporaries(const std::filesystem::path& folder, int depth) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::filesystem::directory_entry& entry = *it;
+        std::error_code kind;
+        if (entry.is_symlink(kind)) continue;  // never follow a link out of the folder
+        if (entry.is_directory(kind)) {
+            if (depth > 0) removed += RemoveStaleTemporaries(entry.path(), depth - 1);
+            continue;
+        }
+        long pid = 0;
+        if (!entry.is_regular_file(kind) || !IsTemporaryName(entry.path().filename().string(), pid)) continue;
+        if (WriterMayBeRunning(pid)) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 bool Files::SyncDirectory(const std::filesystem::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -55,7 +98,7 @@ bool Files::ReplaceAtomically(const std::filesystem::path& path, std::string_vie
     }
     // Same folder, so the rename stays on one file system; unique per process and call.
     std::filesystem::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temp += kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

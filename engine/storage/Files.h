@@ -24,6 +24,12 @@ public:
     /// earlier one); returns the new path, empty on failure.
     static std::filesystem::path SetAside(const std::filesystem::path& path, std::string_view suffix);
 
+    /// Removes the temporaries ReplaceAtomically leaves when a process dies
+    /// between write and rename ("<name>.tmp-<pid>-<n>" of a process no longer
+    /// running) from `folder` and its subfolders down to `depth` levels; touches
+    /// no other file and follows no link. Returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& folder, int depth = 3);
+
     /// Flushes a folder's entries (after a rename or create) to disk.
     static bool SyncDirectory(const std::filesystem::path& dir);
 };
