@@ -4,6 +4,7 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,11 @@ std::function<DailyRewards::Clock::time_point()>& ClockFunction() {
     return f;
 }
 using Ticks = duration<long long, std::ratio<1, 10000000>>;  // 100 ns, the seven digits
+
+// The clock counts nanoseconds in 64 bits: it ends in the year 2262. Times past
+// either end cannot be held, so they are refused (stored text) or clamped (offsets).
+constexpr double kClockLimitSeconds =
+    static_cast<double>(duration_cast<seconds>(DailyRewards::Clock::duration::max()).count()) - 1.0;
 }  // namespace
 
 void DailyReward::Reflect(engine::TypeBuilder<DailyReward>& t) {
@@ -32,7 +38,9 @@ void DailyRewards::SetClock(std::function<Clock::time_point()> clock) { ClockFun
 DailyRewards::Clock::time_point DailyRewards::Now() const {
     const Clock::time_point base = ClockFunction() ? ClockFunction()() : Clock::now();
     if (!std::isfinite(debugTime)) return base;
-    return base + duration_cast<Clock::duration>(duration<double>(debugTime));
+    const double baseSeconds = duration<double>(base.time_since_epoch()).count();
+    const double target = std::clamp(baseSeconds + debugTime, -kClockLimitSeconds, kClockLimitSeconds);
+    return Clock::time_point(duration_cast<Clock::duration>(duration<double>(target)));
 }
 
 std::string DailyRewards::FormatTime(Clock::time_point t) {
@@ -91,6 +99,7 @@ bool DailyRewards::ParseTime(const std::string& text, Clock::time_point& out) {
     tm.tm_min = mi;
     tm.tm_sec = s;
     const long long seconds = static_cast<long long>(timegm(&tm)) - offsetSeconds;
+    if (std::abs(static_cast<double>(seconds)) > kClockLimitSeconds) return false;
     out = Clock::time_point(duration_cast<Clock::duration>(Ticks(seconds * 10000000LL + fraction)));
     return true;
 }

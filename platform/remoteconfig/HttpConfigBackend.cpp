@@ -2,16 +2,22 @@
 
 #include "engine/net/WebRequest.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace platform {
 namespace {
 
 // Retry-After in seconds; the HTTP-date form is rare for APIs and counts as absent.
+// A server asking for more than a day gets a day: the wait is added to clock
+// times in milliseconds, which a value near the 64-bit limit would overflow.
 int64_t RetryAfter(const std::string& header, int64_t fallback) {
+    constexpr int64_t kMaxSeconds = 24 * 60 * 60;
     int64_t seconds = 0;
     auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), seconds);
-    return (error == std::errc() && end == header.data() + header.size() && seconds >= 0) ? seconds : fallback;
+    if (end != header.data() + header.size() || header.empty() || header.front() == '-') return fallback;
+    if (error == std::errc::result_out_of_range) return kMaxSeconds;
+    return error == std::errc() ? std::min(seconds, kMaxSeconds) : fallback;
 }
 
 }  // namespace
