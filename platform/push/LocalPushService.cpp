@@ -1,6 +1,7 @@
 #include "platform/push/LocalPushService.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 
@@ -35,11 +36,13 @@ int64_t NowNs() {
 }
 
 bool ParseMessage(const std::string& text, PushMessage& out, std::string& token, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "not a JSON object";
+    std::string parseError;
+    auto parsed = engine::ParseJson(text, &parseError, engine::JsonLimits{kMaxMessageFileBytes, 16});
+    if (!parsed || !parsed->is_object()) {
+        error = parsed ? "not a JSON object" : "not a JSON object: " + parseError;
         return false;
     }
+    const nlohmann::json& doc = *parsed;
     auto text_of = [&](const char* key) {
         auto it = doc.find(key);
         return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -81,26 +84,34 @@ bool ParseMessage(const std::string& text, PushMessage& out, std::string& token,
 }  // namespace
 
 namespace {
-std::mutex g_liveMutex;
-std::set<const PushService*>& LiveServices() {
-    static std::set<const PushService*> live;
-    return live;
+// Never freed: a services object still alive at exit (one that skipped the
+// orderly shutdown) unregisters during static destruction, whatever the order.
+struct LiveRegistry {
+    std::mutex mutex;
+    std::set<const PushService*> services;
+};
+LiveRegistry& LiveServices() {
+    static auto* live = new LiveRegistry();
+    return *live;
 }
 }  // namespace
 
 PushService::PushService() {
-    std::lock_guard lock(g_liveMutex);
-    LiveServices().insert(this);
+    LiveRegistry& live = LiveServices();
+    std::lock_guard lock(live.mutex);
+    live.services.insert(this);
 }
 
 PushService::~PushService() {
-    std::lock_guard lock(g_liveMutex);
-    LiveServices().erase(this);
+    LiveRegistry& live = LiveServices();
+    std::lock_guard lock(live.mutex);
+    live.services.erase(this);
 }
 
 bool PushService::IsAlive(const PushService* service) {
-    std::lock_guard lock(g_liveMutex);
-    return service && LiveServices().count(service) != 0;
+    LiveRegistry& live = LiveServices();
+    std::lock_guard lock(live.mutex);
+    return service && live.services.count(service) != 0;
 }
 
 std::filesystem::path LocalPushService::DefaultFolder() { return engine::DataFolder::persistentDataPath() / "push"; }
@@ -132,7 +143,7 @@ LocalPushService::LocalPushService(std::filesystem::path folder, double pollInte
             engine::Debug::LogWarning("Push: cannot store the device token: ", error);
     }
     if (auto topics = engine::Files::ReadAll(m_folder / "topics.json")) {
-        nlohmann::json list = nlohmann::json::parse(*topics, nullptr, false);
+        nlohmann::json list = engine::ParseJson(*topics).value_or(nlohmann::json());
         if (list.is_array())
             for (const auto& t : list)
                 if (t.is_string() && IsValidTopicName(t.get<std::string>())) m_topics.insert(t.get<std::string>());
@@ -301,7 +312,8 @@ std::filesystem::path LocalPushService::Post(const std::filesystem::path& folder
         doc["notification"] = {{"title", message.notificationTitle}, {"body", message.notificationBody}};
     doc["sentTimeMs"] = message.sentTimeMs;
     const auto file = InboxOf(folder) / (name + ".json");
-    if (!engine::Files::ReplaceAtomically(file, doc.dump(2) + "\n", error)) return {};
+    // Bytes that are not UTF-8 are replaced: the message goes out, the file stays JSON.
+    if (!engine::Files::ReplaceAtomically(file, engine::DumpJson(doc, 2) + "\n", error)) return {};
     return file;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/remoteconfig/HostedServices.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Files.h"
 #include "platform/push/LocalPushService.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -26,6 +28,8 @@ std::set<const HostedServices*>& Live() {
     return *live;
 }
 
+constexpr engine::JsonLimits kSettingsLimits{1u << 20, 16};
+
 std::filesystem::path InDataFolder(const std::filesystem::path& path) {
     return path.is_absolute() ? path : engine::DataFolder::persistentDataPath() / path;
 }
@@ -35,6 +39,15 @@ template <typename T>
 void Read(const nlohmann::json& section, const char* sectionName, const char* key, T& out) {
     auto it = section.find(key);
     if (it == section.end()) return;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        // A number the setting cannot hold (1e30 seconds) is refused, not converted.
+        const double value = it->is_number() ? it->get<double>() : 0.0;
+        if (!it->is_number() || !(value >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                                  value <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            engine::Debug::LogWarning("services.json: ", sectionName, ".", key, " is not a usable number; ignored");
+            return;
+        }
+    }
     try {
         out = it->get<T>();
     } catch (const nlohmann::json::exception&) {
@@ -46,6 +59,21 @@ void ReadPath(const nlohmann::json& section, const char* sectionName, const char
     std::string text;
     Read(section, sectionName, key, text);
     if (!text.empty()) out = text;
+}
+
+// Files the services write stay inside the data folder: a setting naming any
+// other place is refused and the default is kept.
+void ReadDataPath(const nlohmann::json& section, const char* sectionName, const char* key,
+                  std::filesystem::path& out) {
+    std::filesystem::path named, inside;
+    ReadPath(section, sectionName, key, named);
+    if (named.empty()) return;
+    if (!engine::DataFolder::ChildPath(named, inside)) {
+        engine::Debug::LogWarning("services.json: ", sectionName, ".", key, " \"", named.string(),
+                                  "\" is outside the data folder; using the default");
+        return;
+    }
+    out = named.lexically_normal();
 }
 
 nlohmann::json Section(const nlohmann::json& doc, const char* name) {
@@ -83,27 +111,30 @@ HostedServices::Options HostedServices::Options::Load() {
     if (std::filesystem::exists(file, ec)) {
         std::string error;
         auto text = engine::Files::ReadAll(file, &error);
-        nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        std::optional<nlohmann::json> parsed = text ? engine::ParseJson(*text, &error, kSettingsLimits) : std::nullopt;
         if (!text) {
             engine::Debug::LogWarning("Cannot read ", file.string(), ": ", error, "; using the local services");
-        } else if (doc.is_discarded() || !doc.is_object()) {
+        } else if (!parsed) {
+            engine::Debug::LogWarning(file.string(), " is broken (", error, "); using the local services");
+        } else if (!parsed->is_object()) {
             engine::Debug::LogWarning(file.string(), " is not a JSON object; using the local services");
         } else {
+            const nlohmann::json& doc = *parsed;
             const auto rc = Section(doc, "remoteConfig");
             Read(rc, "remoteConfig", "backend", o.remoteConfigBackend);
-            ReadPath(rc, "remoteConfig", "file", configFile);
+            ReadDataPath(rc, "remoteConfig", "file", configFile);
             Read(rc, "remoteConfig", "url", o.remoteConfigHttp.url);
             Read(rc, "remoteConfig", "timeoutSeconds", o.remoteConfigHttp.timeoutSeconds);
             ReadPath(rc, "remoteConfig", "caFile", o.remoteConfigHttp.caFile);
             const auto an = Section(doc, "analytics");
-            ReadPath(an, "analytics", "database", database);
+            ReadDataPath(an, "analytics", "database", database);
             Read(an, "analytics", "collectorUrl", o.analytics.collectorUrl);
             Read(an, "analytics", "batchSize", o.analytics.batchSize);
             Read(an, "analytics", "uploadIntervalSeconds", o.analytics.uploadIntervalSeconds);
             Read(an, "analytics", "requestTimeoutSeconds", o.analytics.requestTimeoutSeconds);
             ReadPath(an, "analytics", "caFile", o.analytics.caFile);
             const auto pu = Section(doc, "push");
-            ReadPath(pu, "push", "folder", push);
+            ReadDataPath(pu, "push", "folder", push);
             Read(pu, "push", "pollIntervalSeconds", o.pushPollIntervalSeconds);
         }
     }

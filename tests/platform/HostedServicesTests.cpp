@@ -31,7 +31,8 @@ TEST_F(HostedServicesTest, OptionsComeFromTheDataFolderAndTheEnvironment) {
     EXPECT_EQ(loaded.remoteConfigHttp.timeoutSeconds, 10) << "a wrong kind keeps the default";
     EXPECT_TRUE(log.Contains("timeoutSeconds", engine::LogLevel::Warning));
     EXPECT_EQ(loaded.analytics.batchSize, 10u);
-    EXPECT_EQ(loaded.pushFolder, "/tmp/elsewhere-push");
+    EXPECT_EQ(loaded.pushFolder, dir / "push") << "files the services write stay inside the data folder";
+    EXPECT_TRUE(log.Contains("outside the data folder", engine::LogLevel::Warning));
 
     ::setenv("SALTMARROW_REMOTE_CONFIG_URL", "http://127.0.0.1:9/config", 1);
     EXPECT_EQ(HostedServices::Options::Load().remoteConfigHttp.url, "http://127.0.0.1:9/config");
