@@ -14,8 +14,8 @@ namespace kit {
 
 namespace {
 std::vector<engine::Ref<CameraShake>>& All() {
-    static std::vector<engine::Ref<CameraShake>> shakes;
-    return shakes;
+    static auto* shakes = new std::vector<engine::Ref<CameraShake>>();  // never freed: outlives scenes torn down at exit
+    return *shakes;
 }
 
 void EnsureSystems() {

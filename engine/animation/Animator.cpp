@@ -16,8 +16,8 @@ namespace engine {
 namespace {
 
 std::vector<Ref<Animator>>& Active() {
-    static std::vector<Ref<Animator>> animators;
-    return animators;
+    static auto* animators = new std::vector<Ref<Animator>>();  // never freed: outlives scenes torn down at exit
+    return *animators;
 }
 
 void EnsureSystems() {

@@ -15,9 +15,10 @@ namespace engine::ui {
 
 namespace {
 // Handles, not pointers: a scene torn down without callbacks must not leave dangling entries.
+// Never freed: scenes torn down after static destruction began still disable their canvases.
 std::vector<Ref<Canvas>>& EnabledCanvases() {
-    static std::vector<Ref<Canvas>> list;
-    return list;
+    static auto* list = new std::vector<Ref<Canvas>>();
+    return *list;
 }
 uint64_t g_enableSequence = 0;
 

@@ -16,7 +16,7 @@ namespace engine::ui {
 
 namespace {
 std::vector<Ref<PointerEventSystem>>& Systems() {
-    static std::vector<Ref<PointerEventSystem>> list;
+    static auto& list = *new std::vector<Ref<PointerEventSystem>>();  // never freed: see Canvas.cpp
     auto dead = [](const Ref<PointerEventSystem>& r) { return !r; };
     list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
     return list;
