@@ -40,7 +40,7 @@ bool FieldCodec<std::shared_ptr<AudioMixerGroup>>::Read(const nlohmann::json& j,
         mixerPath = j.get<std::string>();
     } else if (j.is_object() && j.contains("mixer") && j["mixer"].is_string()) {
         mixerPath = j["mixer"].get<std::string>();
-        group = j.value("group", std::string());
+        if (auto g = j.find("group"); g != j.end() && g->is_string()) group = g->get<std::string>();
     } else {
         error = "expected { \"mixer\": path, \"group\": name }";
         return false;

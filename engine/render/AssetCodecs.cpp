@@ -148,12 +148,17 @@ bool ReadRenderTextureRef(const nlohmann::json& j, std::shared_ptr<RenderTexture
         out.reset();
         return true;
     }
-    int w = j.is_object() ? j.value("width", 0) : 0, h = j.is_object() ? j.value("height", 0) : 0;
+    auto size = [&j](const char* key) {
+        auto it = j.is_object() ? j.find(key) : j.end();
+        return it != j.end() && it->is_number_integer() ? it->get<long long>() : 0LL;
+    };
+    const long long w = size("width"), h = size("height");
     if (w < 1 || h < 1 || w > 8192 || h > 8192) {
         error = "a render texture needs a width and height of 1..8192";
         return false;
     }
-    if (!out || out->width() != w || out->height() != h) out = std::make_shared<RenderTexture>(w, h);
+    if (!out || out->width() != w || out->height() != h)
+        out = std::make_shared<RenderTexture>(static_cast<int>(w), static_cast<int>(h));
     return true;
 }
 

@@ -94,11 +94,10 @@ GameObject* BuildObject(const nlohmann::json& o, Transform* parent, BuildState& 
         Debug::LogError(st.source, ": ", path, ": hierarchy too deep");
         return nullptr;
     }
-    std::string name = o.value("name", std::string("GameObject"));
-    if (auto n = o.find("name"); n != o.end() && !n->is_string()) {
-        Debug::LogError(st.source, ": ", path, ": member 'name' must be a string");
-        name = "GameObject";
-    }
+    // json::value throws on a member of another kind: each kind is checked first.
+    std::string name = "GameObject";
+    if (auto n = o.find("name"); n != o.end() && n->is_string()) name = n->get<std::string>();
+    else if (n != o.end()) Debug::LogError(st.source, ": ", path, ": member 'name' must be a string");
     std::string where = path.empty() ? name : path + "/" + name;
     GameObject* go = nullptr;
     if (auto pf = o.find("prefab"); pf != o.end()) {
@@ -125,10 +124,13 @@ GameObject* BuildObject(const nlohmann::json& o, Transform* parent, BuildState& 
                     continue;
                 }
                 std::string type = c["type"].get<std::string>();
+                if (auto e = c.find("existing"); e != c.end() && !e->is_boolean())
+                    Debug::LogError(st.source, ": ", where, " (", type, "): member 'existing' must be true or false");
                 Component* component = nullptr;
                 if (type == "Transform") {
                     component = go->transform();
-                } else if (c.value("existing", false)) {
+                } else if (auto overrides = c.find("existing"); overrides != c.end() && overrides->is_boolean() &&
+                                                                overrides->get<bool>()) {
                     // Overrides on a component the prefab already has.
                     for (auto& existing : go->components())
                         if (const TypeInfo* info = TypeRegistry::Instance().TypeOf(*existing); info && info->name == type) {

@@ -97,7 +97,14 @@ bool ReadComponentFields(Component& component, const nlohmann::json& fields, con
         const FieldInfo* f = info ? info->FindField(it.key()) : nullptr;
         if (!f) continue;  // unknown members are ignored
         std::string e;
-        if (!f->read(&component, it.value(), ctx, e) && ok) {
+        bool read = false;
+        try {
+            read = f->read(&component, it.value(), ctx, e);
+        } catch (const nlohmann::json::exception& thrown) {
+            // A codec that took a member of the wrong kind: the member fails, the rest are read.
+            e = thrown.what();
+        }
+        if (!read && ok) {
             error = "member '" + it.key() + "': " + e;
             ok = false;
         }
