@@ -134,4 +134,21 @@ TEST_F(DailyRewardsTest, TimeTextRoundTripsWithSevenDigits) {
         EXPECT_FALSE(DailyRewards::ParseTime(bad, t)) << bad;
 }
 
+TEST_F(DailyRewardsTest, TimesBeyondTheClockAreRefusedAndOffsetsClamped) {
+    // The clock counts nanoseconds in 64 bits (1677 to 2262); these overflowed it.
+    DailyRewards::Clock::time_point t;
+    for (const char* beyond : {"2263-01-01T00:00:00Z", "9999-12-31T23:59:59.9999999-14:00", "1000-01-01T00:00:00Z"})
+        EXPECT_FALSE(DailyRewards::ParseTime(beyond, t)) << beyond;
+    EXPECT_TRUE(DailyRewards::ParseTime("2262-01-01T00:00:00Z", t));
+
+    auto* rewards = Make();
+    const auto base = rewards->Now();
+    for (double offset : {1e300, -1e300, 9.3e9}) {
+        rewards->debugTime = offset;
+        const auto shifted = rewards->Now();
+        EXPECT_EQ(offset > 0, shifted > base) << offset;
+        EXPECT_TRUE(DailyRewards::ParseTime(DailyRewards::FormatTime(shifted), t)) << DailyRewards::FormatTime(shifted);
+    }
+}
+
 }  // namespace

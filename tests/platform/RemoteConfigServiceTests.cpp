@@ -159,6 +159,20 @@ protected:
             res.set_header("Retry-After", "30");
         });
         s.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        // Inputs that once broke the client: a nesting that overflowed the stack, a
+        // number beyond a double, a wait that overflowed the throttle arithmetic.
+        s.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"entries\": {\"k\": " + std::string(100000, '[') + std::string(100000, ']') + "}}",
+                            "application/json");
+        });
+        s.Get("/overflow", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"entries": {"k": 1e400}})", "application/json");
+        });
+        s.Get("/forever", [this](const httplib::Request&, httplib::Response& res) {
+            ++requests;
+            res.status = 429;
+            res.set_header("Retry-After", "9223372036854775807");
+        });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 200 && !released; ++i) std::this_thread::sleep_for(10ms);
             res.set_content("{}", "application/json");
@@ -220,6 +234,26 @@ TEST_F(RemoteConfigHttpTest, ThrottlingIsReportedAndRespected) {
         Sync::Fetch(*client, 0s);
         EXPECT_EQ(requests, 2) << path;
     }
+}
+
+TEST_F(RemoteConfigHttpTest, HostileDocumentsAreFailedFetchesWithOneLine) {
+    for (const char* path : {"/deep", "/overflow"}) {
+        engine::LogCapture log;
+        auto client = Client(path);
+        Sync::Fetch(*client);
+        EXPECT_EQ(client->info().lastFetchStatus, LastFetchStatus::Failure) << path;
+        EXPECT_EQ(client->info().lastFetchFailureReason, FetchFailureReason::Error) << path;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << path;
+        EXPECT_FALSE(Sync::Activate(*client));
+    }
+}
+
+TEST_F(RemoteConfigHttpTest, AnEndlessRetryAfterIsCappedAtADay) {
+    auto client = Client("/forever");
+    Sync::Fetch(*client);
+    const ConfigInfo info = client->info();
+    EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
+    EXPECT_EQ(info.throttledEndTimeMs, nowMs.load() + 24 * 3600 * 1000LL);
 }
 
 TEST_F(RemoteConfigHttpTest, ServerFailuresAreErrors) {

@@ -9,6 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 
@@ -311,3 +312,23 @@ TEST_F(AudioSourceTest, InstantiatedCopiesShareClipAndMixerGroup) {
     EXPECT_FALSE(SetField(*c, "outputAudioMixerGroup", nlohmann::json{{"mixer", 5}}, &error));
     EXPECT_FALSE(error.empty());
 }
+
+namespace {
+
+// A path the asset database refuses ("..", absolute) is never opened as it stands:
+// the loaders used to fall back to the raw path and read /etc/passwd as a mixer.
+TEST(AudioAssetPaths, RefusedPathsAreNotOpened) {
+    RegisterAudioTypes();
+    for (const std::string path : {"/etc/passwd", "../../../../etc/passwd", "Audio/../../etc/passwd"}) {
+        LogCapture log;
+        auto mixer = AssetDatabase::Load<AudioMixer>(path);
+        auto clip = AssetDatabase::Load<AudioClip>(path);
+        ASSERT_TRUE(mixer && clip) << path << ": a plain mixer and a silent clip stand in";
+        EXPECT_EQ(clip->samples(), 0) << path;
+        EXPECT_TRUE(log.Contains("refused", LogLevel::Error)) << path;
+        EXPECT_FALSE(log.Contains("Audio mixer " + path)) << path << ": the raw path was not tried";
+    }
+    AssetDatabase::ClearCache();
+}
+
+}  // namespace

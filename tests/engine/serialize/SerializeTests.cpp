@@ -3,11 +3,16 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/JsonMapping.h"
 #include "engine/serialize/SceneFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -122,6 +127,42 @@ TEST_F(SerializeTest, ParseJsonRefusesDeepNestingAndGarbage) {
     EXPECT_TRUE(ParseJson("{\"s\": \"[[[[\"}"));
 }
 
+TEST_F(SerializeTest, ParseJsonNeverThrowsAndItsErrorsAreUtf8) {
+    const struct {
+        std::string text, fragment;
+    } cases[] = {
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper"},
+        {R"({"price": 1e400})", "number overflow"},
+        {R"([-1e400])", "number overflow"},
+        {"{\"cmd\": \"\xff\"}", "invalid"},
+        {"{\"cmd\": \"\xc3\xa9\" \"", "syntax error"},  // the error quotes half of the character
+        {std::string(65, '{'), "nested deeper"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseJson(c.text, &error, JsonLimits{1u << 20, 64})) << c.text.substr(0, 40);
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        EXPECT_EQ(ValidUtf8(error), error);
+        EXPECT_NO_THROW(nlohmann::json(error).dump());
+    }
+}
+
+TEST_F(SerializeTest, ValidUtf8ReplacesEveryBadSequenceAndKeepsGoodOnes) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\xb4", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\xb4"},
+        {"a\xff" "b", "a\xef\xbf\xbd" "b"},
+        {"\xc3", "\xef\xbf\xbd"},                    // cut short
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},  // overlong
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // past U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.in), c.out) << c.in;
+    EXPECT_EQ(DumpJson(nlohmann::json{{"t", "x\xff"}}), "{\"t\":\"x\xef\xbf\xbd\"}");
+}
+
 TEST_F(SerializeTest, InstantiateRemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {
     GameObject* outside = GameObject::Create("outside");
     GameObject* root = GameObject::Create("root");
@@ -200,6 +241,27 @@ TEST_F(SerializeTest, SceneDocumentsBuildObjectsAndReportBadPartsWithoutStopping
     EXPECT_EQ(f2->target.get(), again[0]->transform());
 }
 
+TEST_F(SerializeTest, MembersOfAnotherKindAreReportedNotThrown) {
+    // Each of these aborted the game with an exception of the JSON library.
+    const struct {
+        const char* document;
+        const char* fragment;
+    } cases[] = {
+        {R"({"objects": [{"name": [{"name": "C"}], "components": [{"type": "Follower"}]}]})", "member 'name' must be a string"},
+        {R"({"objects": [{"name": "H", "components": [{"type": "Follower", "existing": "yes"}]}]})", "member 'existing' must be true or false"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        std::vector<GameObject*> roots;
+        ASSERT_NO_THROW(roots = SceneFile::Build(nlohmann::json::parse(c.document), SceneManager::GetActiveScene(),
+                                                 nullptr, "kinds.scene.json"))
+            << c.document;
+        ASSERT_EQ(roots.size(), 1u) << c.document;
+        EXPECT_EQ(roots[0]->GetComponents<testns::Follower>().size(), 1u) << c.document;
+        EXPECT_TRUE(log.Contains(c.fragment)) << c.document;
+    }
+}
+
 TEST_F(SerializeTest, SceneLoadingSingleAdditiveBackgroundAndPersistentObjects) {
     Marker::awakes = 0;
     SceneManager::SetBuildList({"A", "B"});
@@ -254,3 +316,48 @@ TEST_F(SerializeTest, SceneLoadingSingleAdditiveBackgroundAndPersistentObjects) 
     EXPECT_TRUE(log.Contains("Nowhere", LogLevel::Error));
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "C");
 }
+
+namespace {
+
+// Prefabs that contain themselves, directly or through another, recursed without end.
+class PrefabCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shipped = AssetDatabase::root();
+        folder = std::filesystem::temp_directory_path() / ("saltmarrow-prefab-cycles-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "P");
+        AssetDatabase::SetRoot(folder.string());
+    }
+    void TearDown() override {
+        AssetDatabase::SetRoot(shipped);
+        std::filesystem::remove_all(folder);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder / "P" / (name + ".prefab.json")) << text;
+    }
+    std::string shipped;
+    std::filesystem::path folder;
+};
+
+TEST_F(PrefabCycleTest, APrefabThatContainsItselfIsRefusedWithOneError) {
+    Write("Self", R"({"objects": [{"name": "Self", "prefab": "P/Self"}]})");
+    Write("A", R"({"objects": [{"name": "A", "children": [{"name": "ToB", "prefab": "P/B"}]}]})");
+    Write("B", R"({"objects": [{"name": "B", "prefab": "P/A.prefab.json"}]})");
+    Write("Fine", R"({"objects": [{"name": "Fine", "children": [{"name": "Twice", "prefab": "P/Leaf"}, {"name": "Again", "prefab": "P/Leaf"}]}]})");
+    Write("Leaf", R"({"objects": [{"name": "Leaf"}]})");
+    for (const char* cyclic : {"P/Self", "P/A", "P/B"}) {
+        AssetDatabase::ClearCache();
+        LogCapture log;
+        EXPECT_EQ(AssetDatabase::LoadPrefab(cyclic), nullptr) << cyclic;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1) << cyclic;
+        EXPECT_TRUE(log.Contains("contains itself", LogLevel::Error)) << cyclic;
+    }
+    LogCapture log;
+    GameObject* fine = AssetDatabase::LoadPrefab("P/Fine");
+    ASSERT_NE(fine, nullptr) << "the same prefab twice in one tree is no cycle";
+    EXPECT_EQ(fine->transform()->childCount(), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
