@@ -39,7 +39,8 @@ DailyRewards::Clock::time_point DailyRewards::Now() const {
     const Clock::time_point base = ClockFunction() ? ClockFunction()() : Clock::now();
     if (!std::isfinite(debugTime)) return base;
     const double baseSeconds = duration<double>(base.time_since_epoch()).count();
-    const double target = std::clamp(baseSeconds + debugTime, -kClockLimitSeconds, kClockLimitSeconds);
+    // A second inside either end, so the clamped time still reads back from its text.
+    const double target = std::clamp(baseSeconds + debugTime, 1.0 - kClockLimitSeconds, kClockLimitSeconds - 1.0);
     return Clock::time_point(duration_cast<Clock::duration>(duration<double>(target)));
 }
 
