@@ -69,8 +69,9 @@ bool Ready(Entry* e) {
     switch (p.kind) {
         case Kind::None:
         case Kind::NextFrame: return Time::frameCount() > e->yieldFrame;
-        case Kind::Seconds: return Time::time() >= e->until && Time::frameCount() > e->yieldFrame;
-        case Kind::Realtime: return Time::unscaledTime() >= e->until && Time::frameCount() > e->yieldFrame;
+        case Kind::Seconds: return Time::Reached(Time::timeAsDouble(), e->until) && Time::frameCount() > e->yieldFrame;
+        case Kind::Realtime:
+            return Time::Reached(Time::unscaledTimeAsDouble(), e->until) && Time::frameCount() > e->yieldFrame;
         case Kind::Until: return p.predicate && p.predicate();
         case Kind::While: return !p.predicate || !p.predicate();
         case Kind::Handle: return !CoroutineScheduler::IsRunning(p.awaitedId);
@@ -131,8 +132,8 @@ void Advance(Entry* e) {
     // A wait that begins between frames is over with the very next frame.
     e->yieldFrame = FrameLoop::IsInFrame() ? Time::frameCount() : Time::frameCount() - 1;
     switch (p.kind) {
-        case Kind::Seconds: e->until = Time::time() + p.seconds; break;
-        case Kind::Realtime: e->until = Time::unscaledTime() + p.seconds; break;
+        case Kind::Seconds: e->until = Time::timeAsDouble() + p.seconds; break;
+        case Kind::Realtime: e->until = Time::unscaledTimeAsDouble() + p.seconds; break;
         case Kind::Until:
         case Kind::While:
             // A condition already met goes on at once, as the next frame would.

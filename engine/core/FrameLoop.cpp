@@ -106,7 +106,7 @@ void FrameLoop::Tick() {
     Time::BeginFrame();
 
     // Fixed steps: as many as the scaled time of this frame needs.
-    while (Time::fixedTime() + Time::fixedDeltaTime() <= Time::time() + 1e-5f) {
+    while (Time::Reached(Time::timeAsDouble(), Time::fixedTimeAsDouble() + Time::fixedDeltaTime())) {
         Time::BeginFixedStep();
         {
             StageClock c(FrameStage::FixedUpdate);

@@ -15,7 +15,7 @@ struct Pending {
     Ref<Component> ownerRef;
     Invoker::Key key;
     std::function<void()> call;
-    float due;
+    double due;
     float rate;  // < 0: once
     bool cancelled = false;
 };
@@ -24,7 +24,7 @@ std::vector<Pending> g_pending;
 
 void Invoker::Add(Component* owner, Key key, std::function<void()> call, float delay, float rate) {
     g_pending.push_back({owner, Ref<Component>(owner), std::move(key), std::move(call),
-                         Time::time() + std::max(0.0f, delay), rate});
+                         Time::timeAsDouble() + std::max(0.0f, delay), rate});
 }
 
 void Invoker::Cancel(const Component* owner, const Key& key) {
@@ -44,14 +44,14 @@ bool Invoker::IsInvoking(const Component* owner, const Key* key) {
 }
 
 void Invoker::RunDue() {
-    float now = Time::time();
+    const double now = Time::timeAsDouble();
     size_t n = g_pending.size();
     for (size_t i = 0; i < n; ++i) {
         if (g_pending[i].cancelled || !g_pending[i].ownerRef) {
             g_pending[i].cancelled = true;
             continue;
         }
-        if (g_pending[i].due > now) continue;
+        if (!Time::Reached(now, g_pending[i].due)) continue;
         std::function<void()> call = g_pending[i].call;  // the list may grow during the call
         if (g_pending[i].rate >= 0.0f) {
             g_pending[i].due += std::max(g_pending[i].rate, 0.0001f);

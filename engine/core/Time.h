@@ -2,6 +2,11 @@
 // Frame and physics-step clocks. The frame loop advances them; everything else reads.
 // Headless runs use a virtual clock: each frame advances real time by a fixed
 // amount, so a run is repeatable and as fast as the machine allows.
+//
+// The clocks are kept in double precision: a float that sums 1/60 per frame
+// loses a few microseconds per frame after a minute and waits would end a frame
+// early or late. The float getters round the double; waits and schedules use
+// the *AsDouble getters and compare with `kWaitTolerance`.
 
 namespace engine {
 
@@ -12,6 +17,15 @@ public:
     static float time();               // scaled game time at the start of this frame
     static float unscaledTime();
     static float realtimeSinceStartup();
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
+    static double fixedTimeAsDouble();
+    static double realtimeSinceStartupAsDouble();
+    /// A time that is due within this much counts as reached: far below a frame,
+    /// far above the rounding of a float wait length.
+    static constexpr double kWaitTolerance = 1e-4;
+    /// True when `due` (seconds on the clock `now`) has been reached.
+    static bool Reached(double now, double due) { return now + kWaitTolerance >= due; }
     static float timeScale();
     static void SetTimeScale(float scale);
     static float fixedDeltaTime();

@@ -189,3 +189,28 @@ TEST(DelegateTest, IdentityByObjectAndOperationAndChangesDuringInvoke) {
     e.Invoke(5);  // must not touch freed memory
     FrameLoop::ResetRuntime();
 }
+
+// Game time is kept exactly: a wait lasts the same whole number of frames at
+// any point of a long game, and so does a delayed call.
+TEST_F(RoutineTest, WaitsLastTheSameFramesHoweverLongTheGameHasRun) {
+    struct Case { float seconds; int frames; };
+    const Case cases[] = {{0.1f, 6}, {0.2f, 12}, {0.5f, 30}, {1.0f, 60}, {3.5f, 210}};
+    for (int minutes : {0, 1, 10, 30}) {
+        // The first frame of a run has no time of its own.
+        const int targetFrame = minutes * 60 * 60 + 1;
+        if (Time::frameCount() < targetFrame) FrameLoop::Step(targetFrame - Time::frameCount());
+        EXPECT_NEAR(Time::timeAsDouble(), (Time::frameCount() - 1) / 60.0, 1e-6);
+        for (const Case& c : cases) {
+            const int frames = FramesUntilDone(host, [s = c.seconds]() -> Routine { co_await WaitForSeconds{s}; });
+            EXPECT_EQ(frames, c.frames) << c.seconds << " s after " << Time::time() << " s";
+            const int real = FramesUntilDone(host, [s = c.seconds]() -> Routine { co_await WaitForSecondsRealtime{s}; });
+            EXPECT_EQ(real, c.frames) << c.seconds << " s of real time after " << Time::time() << " s";
+        }
+        const int before = host->calls;
+        host->Invoke(&Host::Tick, 0.1f);
+        FrameLoop::Step(5);
+        EXPECT_EQ(host->calls, before) << "a call due in 0.1 s runs on the sixth frame, not the fifth";
+        FrameLoop::Step(1);
+        EXPECT_EQ(host->calls, before + 1);
+    }
+}

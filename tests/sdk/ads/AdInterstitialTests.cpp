@@ -135,21 +135,24 @@ TEST_F(AdsTest, OnDemandShowsAtTheFirstCheckAfterTheLoad) {
     EXPECT_EQ(BusCount("OnAdvertisingInterstitialShow"), 1);
 }
 
-TEST_F(AdsTest, OnDemandTimesOutAfterAboutASecond) {
+TEST_F(AdsTest, OnDemandTimesOutAfterASecondHoweverLongTheGameHasRun) {
     config.interstitialMode = InterstitialMode::OnDemand;
     StartAds();
+    // Half a minute into the game a float clock had drifted enough for each
+    // 0.1 s check to take a seventh frame.
+    Seconds(30.0f);
     std::vector<std::pair<std::string, int>> failures;
     Advertising::AddInterstitialFailedCallback(Ostrel::Ads::AdFailedCallback::Bind(
         this, "failed", [&](std::string m, int32_t c) { failures.emplace_back(m, c); }));
-    float asked = engine::Time::time();
+    const double asked = engine::Time::timeAsDouble();
     Advertising::ShowInterstitial();
-    float failedAt = -1.0f;
+    double failedAt = -1.0;
     for (int i = 0; i < 200 && failedAt < 0; ++i) {
         engine::FrameLoop::Tick();
-        if (!failures.empty()) failedAt = engine::Time::time() - asked;
+        if (!failures.empty()) failedAt = engine::Time::timeAsDouble() - asked;
     }
-    EXPECT_GE(failedAt, 0.98f) << "ten checks about 0.1 s apart, then the report";
-    EXPECT_LE(failedAt, 1.25f);
+    // Ten checks 0.1 s apart, then the report: 60 frames at 60 fps.
+    EXPECT_NEAR(failedAt, 1.0, 0.5 / 60.0);
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, int>>{{"load_timeout", 0}}));
     auto tail = BusSince(busEvents.size() - 2);
     EXPECT_EQ(tail, (std::vector<std::string>{"OnAdvertisingInterstitialLoadFailed", "OnAdvertisingInterstitialShowFailed"}));
