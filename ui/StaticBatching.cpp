@@ -1,12 +1,20 @@
 #include "ui/StaticBatching.h"
 
-namespace saltmarrow {
+#include "engine/render/StaticBatchingUtility.h"
 
-StaticBatching::Combiner StaticBatching::combine;
+namespace saltmarrow {
 
 void StaticBatching::Batch() {
     ++m_requests;
-    m_lastMerged = combine ? combine(gameObject()) : 0;
+    m_lastMerged = engine::StaticBatchingUtility::Combine(gameObject());
+    m_made += m_lastMerged;
+}
+
+void StaticBatching::Reflect(engine::TypeBuilder<StaticBatching>& t) {
+    // Read-only views, so a running game can be asked what was merged.
+    t.Property<int>("batchRequests", [](const StaticBatching& b) { return b.batchRequests(); },
+                    [](StaticBatching&, int) {});
+    t.Property<int>("batchesMade", [](const StaticBatching& b) { return b.batchesMade(); }, [](StaticBatching&, int) {});
 }
 
 }  // namespace saltmarrow

@@ -6,6 +6,11 @@
 #include "ui/AtlasManager.h"
 #include "ui/StaticBatching.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+
 #include <stb/stb_image_write.h>
 
 #include <set>
@@ -110,19 +115,32 @@ TEST_F(AtlasTest, DataStoreStartBuildsTheAtlases) {
 }
 
 TEST_F(GameDataTest, StaticBatchingMergesOnStartAndOnEveryEnable) {
-    std::vector<engine::GameObject*> roots;
-    StaticBatching::combine = [&](engine::GameObject* root) {
-        roots.push_back(root);
-        return 3;
-    };
+    auto look = std::make_shared<engine::Material>(engine::ShadingModel::Lit, "Rock");
     engine::GameObject* level = engine::GameObject::Create("Level");
+    auto addRocks = [&](int count) {
+        std::vector<engine::MeshRenderer*> rocks;
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* rock = engine::GameObject::Create("Rock", level->transform());
+            rock->transform()->SetLocalPosition({float(i), 0, float(rocks.size())});
+            rock->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Primitives::Get(engine::PrimitiveType::Cube));
+            rocks.push_back(rock->AddComponent<engine::MeshRenderer>());
+            rocks.back()->SetSharedMaterial(look);
+        }
+        return rocks;
+    };
+    const auto first = addRocks(3);
     StaticBatching* batching = level->AddComponent<StaticBatching>();
     engine::FrameLoop::Tick();
     EXPECT_EQ(batching->batchRequests(), 2);  // enabled, then started
+    EXPECT_EQ(batching->batchesMade(), 1);
+    for (engine::MeshRenderer* r : first) EXPECT_TRUE(r->drawnElsewhere()) << "merged into the batch";
+
+    // Rocks added later are merged when the component is enabled again; the
+    // first ones stay in their batch.
+    const auto later = addRocks(2);
     batching->SetEnabled(false);
     batching->SetEnabled(true);
     EXPECT_EQ(batching->batchRequests(), 3);
-    EXPECT_EQ(batching->lastMerged(), 3);
-    for (engine::GameObject* r : roots) EXPECT_EQ(r, level);
-    StaticBatching::combine = nullptr;
+    EXPECT_EQ(batching->lastMerged(), 1);
+    for (engine::MeshRenderer* r : later) EXPECT_TRUE(r->drawnElsewhere());
 }
