@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -90,6 +91,8 @@ void ScreenFader::BuildDefaultOverlay() {
         engine::ui::EnsureRectTransform(gameObject());
         canvas = gameObject()->AddComponent<engine::ui::Canvas>();
     }
+    // The fader's looks are laid out in the units of every other canvas.
+    if (!gameObject()->GetComponent<engine::ui::CanvasScaler>()) gameObject()->AddComponent<engine::ui::CanvasScaler>();
     canvas->sortingOrder = 10000;  // above every other canvas
     faderCanvasGroup = MakeLook(transform(), "Black", engine::Color::black(), nullptr, engine::Color::white());
     loadingCanvasGroup = MakeLook(transform(), "Loading", engine::Color::FromBytes(24, 40, 56), "Loading...",

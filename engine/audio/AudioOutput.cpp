@@ -4,10 +4,31 @@
 #include "engine/core/Debug.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 
 namespace engine {
+
+namespace {
+// ALSA prints its own errors to standard error while SDL probes for a device
+// ("cannot find card '0'" ...) on a machine without sound. The outcome is
+// reported once below, so its lines are dropped; the library is the one SDL
+// loads (same soname), and without it there is nothing to quiet.
+extern "C" void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+    // Kept loaded: SDL uses the same library.
+}
+}  // namespace
 
 void NullAudioOutput::Pump(SoftwareMixer& mixer, float dt) {
     if (!std::isfinite(dt) || dt <= 0) return;
@@ -21,6 +42,7 @@ void NullAudioOutput::Pump(SoftwareMixer& mixer, float dt) {
 }
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
+    QuietAlsa();
     auto tryOpen = [](std::unique_ptr<SdlAudioOutput>& out) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{}, have{};
@@ -47,7 +69,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* error) {
     // No sound card: SDL's default device fails; the dummy driver keeps timing right.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (tryOpen(out)) {
-        Debug::LogWarning("Audio: no sound device (", first, "); playing into the dummy driver");
+        // A machine without sound (a server, a test box) is a normal place to run.
+        Debug::Log("Audio: no sound device (", first, "); playing into the dummy driver");
         return out;
     }
     if (error) *error = "no audio output: " + first + " / " + SDL_GetError();
