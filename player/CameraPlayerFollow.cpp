@@ -15,6 +15,9 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace saltmarrow {
 
 using engine::Mathf;
@@ -30,6 +33,10 @@ namespace {
 constexpr float kDesktopDegreesPerUnit = 0.25f;
 
 float SignedAngle180(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+// How far the camera stays from an obstacle that pulls it in (and the near
+// plane it then uses).
+constexpr float kObstacleClearance = 0.25f;
 }  // namespace
 
 void CameraPlayerFollow::Awake() {
@@ -189,6 +196,15 @@ void CameraPlayerFollow::Look() {
     pivot->SetLocalEulerAngles({pitch, angles.y, 0});
 }
 
+float CameraPlayerFollow::NearPlaneRadius(float nearPlane) const {
+    if (!cameraObject) return 0;
+    // Half the diagonal of the near plane: a sphere of this size around the
+    // camera holds everything the near plane could cut.
+    const float halfHeight = nearPlane * std::tan(engine::Mathf::Deg2Rad * fov * 0.5f);
+    const float halfWidth = halfHeight * cameraObject->aspect();
+    return std::sqrt(halfHeight * halfHeight + halfWidth * halfWidth);
+}
+
 void CameraPlayerFollow::PlaceCamera() {
     if (!cameraObject || !cameraPosition || !cameraLookAt) return;
     engine::Transform* cam = cameraObject->transform();
@@ -200,11 +216,18 @@ void CameraPlayerFollow::PlaceCamera() {
     if (rayCasting) {
         const Vector3 n = m > 0 ? d / m : engine::Vectors::back;
         ray = engine::Ray(l, n);
-        if (m > 0 && engine::Physics::Raycast(l, n, rayCastHit, m, rayCastLayers.value)) {
+        // A sphere as wide as the pulled-in near plane, not a thin ray: the view
+        // is pulled in only by what it could not pass, and it never grazes a
+        // surface it would cut open. Thin props (palms) are on a layer the
+        // scene leaves out of rayCastLayers.
+        const float clearance = std::max(kObstacleClearance, NearPlaneRadius(kObstacleClearance));
+        if (m > 0 && engine::Physics::SphereCast(l, clearance, n, rayCastHit, m, rayCastLayers.value,
+                                                 engine::QueryTriggerInteraction::Ignore)) {
+            // The sphere's centre stops `clearance` in front of the obstacle.
             const float h = rayCastHit.distance;
-            cam->SetPosition(rayCastHit.point - n * 0.25f);
+            cam->SetPosition(l + n * h);
             look->SetPosition(l - n * (m - h));
-            cameraObject->nearClipPlane = std::min(0.25f, h / m);
+            cameraObject->nearClipPlane = std::min(kObstacleClearance, std::max(h, 0.01f) / m);
         } else {
             rayCastHit = {};
             cameraObject->nearClipPlane = 0.5f;
@@ -234,13 +257,24 @@ void CameraPlayerFollow::FixedUpdate() {
     } else {
         m_stepLook = {0, 0};
     }
+    Follow(true);
+}
+
+// The first frame of a scene has no physics step (no time has passed yet), so
+// the camera is placed once before that frame is drawn.
+void CameraPlayerFollow::LateUpdate() {
+    if (!m_placed) Follow(false);
+}
+
+void CameraPlayerFollow::Follow(bool readLook) {
     PlacePivot();
     PlaceAnchors();
-    Look();
+    if (readLook) Look();
     PlaceCamera();
     const Vector3 up = useTargetUp && cameraTarget ? cameraTarget->transform()->up() : engine::Vectors::up;
     LimitYaw();
     if (cameraObject && cameraLookAt) cameraObject->transform()->LookAt(cameraLookAt->transform()->position(), up);
+    m_placed = true;
 }
 
 void CameraPlayerFollow::Reflect(engine::TypeBuilder<CameraPlayerFollow>& t) {

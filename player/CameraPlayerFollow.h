@@ -80,6 +80,10 @@ public:
     void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
+
+    /// Radius of the near plane's corners around its centre, at this near distance.
+    float NearPlaneRadius(float nearPlane) const;
 
     static void Reflect(engine::TypeBuilder<CameraPlayerFollow>& t);
 
@@ -90,6 +94,7 @@ private:
     void PlaceAnchors();
     void Look();
     void PlaceCamera();
+    void Follow(bool readLook);
     void LimitYaw();
     bool InDeadZone(engine::Vector2 topDownPoint) const;
 
@@ -97,6 +102,7 @@ private:
     engine::Vector2 m_pendingLook{0, 0};
     engine::Vector2 m_stepLook{0, 0};
     int m_lookFrame = -1;
+    bool m_placed = false;
 };
 
 }  // namespace saltmarrow

@@ -30,10 +30,12 @@ void PlayerInput::Awake() {
 }
 
 void PlayerInput::OnDestroy() {
+    if (s_Instance.get() == this) ReleaseCursor();
     s_Instance.Clear(this);
 }
 
 void PlayerInput::Update() {
+    UpdateCursorLock();
     if (UsesTouchControls()) ReadTouchControls();
     else ReadDesktopControls();
 }

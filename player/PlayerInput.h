@@ -53,6 +53,8 @@ public:
 
     /// The touch controls are read (the mobile flag, or --touch).
     static bool UsesTouchControls();
+    /// Desktop play: the cursor is locked and hidden for mouse look.
+    bool WantsCursorLocked() const;
 
     void Awake() override;
     void Update() override;
@@ -64,6 +66,8 @@ private:
     bool blocked() const { return playerControllerInputBlocked || m_ExternalInputBlocked; }
     void ReadTouchControls();
     void ReadDesktopControls();
+    void UpdateCursorLock();
+    static void ReleaseCursor();
     void RestartMeleePulse();
     void NextWeapon();
     engine::Routine AttackWait();

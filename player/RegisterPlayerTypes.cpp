@@ -33,6 +33,7 @@
 #include "player/weapons/MeleeWeapon.h"
 #include "player/weapons/MuzzleFlash.h"
 #include "player/weapons/RangeWeapon.h"
+#include "player/WorldBoundary.h"
 
 #include "engine/serialize/TypeRegistry.h"
 
@@ -77,6 +78,7 @@ void RegisterPlayerTypes() {
     r.RegisterComponent<Sea>("Sea");
     r.RegisterComponent<ChangeParent>("ChangeParent");
     r.RegisterComponent<AddTorque>("AddTorque");
+    r.RegisterComponent<WorldBoundary>("WorldBoundary");
 }
 
 }  // namespace saltmarrow

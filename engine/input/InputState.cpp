@@ -38,12 +38,25 @@ void InputState::SetKey(KeyCode key, bool pressed) {
 }
 
 void InputState::SetMousePosition(const Vector2& p) {
-    m_pendingMouseDelta += p - m_mousePosition;
+    if (m_mousePositionKnown) m_pendingMouseDelta += p - m_mousePosition;
+    m_mousePositionKnown = true;
+    m_skipNextMotion = false;
     m_mousePosition = p;
     if (m_mouseIsTouch && m_keys[int(KeyCode::Mouse0)].held) TouchMove(kMouseFinger, p);
 }
 
-void InputState::AddMouseMotion(const Vector2& d) { m_pendingMouseDelta += d; }
+void InputState::AddMouseMotion(const Vector2& d) {
+    if (m_skipNextMotion) {
+        m_skipNextMotion = false;
+        return;
+    }
+    m_pendingMouseDelta += d;
+}
+
+void InputState::ForgetMousePosition() {
+    m_mousePositionKnown = false;
+    m_skipNextMotion = true;
+}
 void InputState::AddScroll(const Vector2& d) { m_pendingScroll += d; }
 
 void InputState::SetGamepadButton(int button, bool pressed) {

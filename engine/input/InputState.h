@@ -29,6 +29,10 @@ public:
     void SetKey(KeyCode key, bool pressed);
     void SetMousePosition(const Vector2& position);  // absolute, pixels bottom-left
     void AddMouseMotion(const Vector2& delta);       // relative motion (when the cursor is locked)
+    /// The next mouse reading only tells where the pointer is, it is no motion:
+    /// the first reading of a run is measured from nowhere, and the first one
+    /// after the cursor is locked or freed, or after focus returns, is a jump.
+    void ForgetMousePosition();
     void AddScroll(const Vector2& delta);
     void SetGamepadButton(int button, bool pressed);
     void SetGamepadAxis(int axis, float value);      // -1..1
@@ -112,6 +116,8 @@ private:
     std::map<std::string, AxisState> m_axes;
     std::vector<float> m_keyAxisValues;  // smoothing state per key-axis binding
     Vector2 m_mousePosition{0, 0};
+    bool m_mousePositionKnown = false;
+    bool m_skipNextMotion = false;
     Vector2 m_pendingMouseDelta{0, 0}, m_frameMouseDelta{0, 0};
     Vector2 m_pendingScroll{0, 0}, m_frameScroll{0, 0};
     std::vector<Finger> m_fingers;

@@ -22,6 +22,8 @@ public:
     static bool PressKey(const std::string& name);
     static bool ReleaseKey(const std::string& name);
     static void SetMousePosition(const Vector2& position) { Input::state().SetMousePosition(position); }
+    /// Relative motion, as a locked cursor reports it.
+    static void MoveMouse(const Vector2& delta) { Input::state().AddMouseMotion(delta); }
     static void PressMouseButton(int button) { Input::state().SetKey(KeyCode(int(KeyCode::Mouse0) + button), true); }
     static void ReleaseMouseButton(int button) { Input::state().SetKey(KeyCode(int(KeyCode::Mouse0) + button), false); }
     static void TypeText(const std::string& utf8) { Input::state().AddText(utf8); }

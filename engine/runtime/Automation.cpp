@@ -7,6 +7,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/ApplicationEvents.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/JsonMapping.h"
@@ -111,7 +113,7 @@ void InstallBuiltins() {
     c["step"] = [](const json& r) {
         const int frames = Int(r, "frames", 1, 0, 1000000);
         FrameLoop::Step(frames);
-        return json{{"frame", Time::frameCount()}, {"time", Time::time()}};
+        return json{{"frame", Time::frameCount()}, {"time", Time::timeAsDouble()}};
     };
     c["timings"] = [](const json&) {
         json stages = json::object();
@@ -119,7 +121,7 @@ void InstallBuiltins() {
         return json{{"frame", Time::frameCount()}, {"milliseconds", stages}};
     };
     c["time"] = [](const json&) {
-        return json{{"frame", Time::frameCount()}, {"time", Time::time()}, {"unscaledTime", Time::unscaledTime()},
+        return json{{"frame", Time::frameCount()}, {"time", Time::timeAsDouble()}, {"unscaledTime", Time::unscaledTimeAsDouble()},
                     {"timeScale", Time::timeScale()}};
     };
     c["load"] = [](const json& r) {
@@ -230,7 +232,9 @@ void InstallBuiltins() {
         return json::object();
     };
     c["mouse"] = [](const json& r) {
-        ScriptedInput::SetMousePosition({Num(r, "x", 0), Num(r, "y", 0)});
+        // "dx"/"dy": relative motion, as a locked cursor reports it; else a position.
+        if (r.contains("dx") || r.contains("dy")) ScriptedInput::MoveMouse({Num(r, "dx", 0), Num(r, "dy", 0)});
+        else ScriptedInput::SetMousePosition({Num(r, "x", 0), Num(r, "y", 0)});
         if (r.contains("button")) {
             const int b = Int(r, "button", 0, 0, 2);
             if (r.value("down", true)) ScriptedInput::PressMouseButton(b);
@@ -247,6 +251,16 @@ void InstallBuiltins() {
         else if (phase == "end") ScriptedInput::EndTouch(id);
         else if (phase == "cancel") ScriptedInput::CancelTouch(id);
         else throw AutomationError("'phase' must be begin, move, end or cancel");
+        return json::object();
+    };
+    c["cursor"] = [](const json&) {
+        const char* lock = Cursor::lockState() == CursorLockMode::Locked     ? "Locked"
+                           : Cursor::lockState() == CursorLockMode::Confined ? "Confined"
+                                                                            : "None";
+        return json{{"lockState", lock}, {"visible", Cursor::visible()}};
+    };
+    c["focus"] = [](const json& r) {
+        ApplicationEvents::NotifyFocus(r.value("focused", true));
         return json::object();
     };
     c["release"] = [](const json&) {

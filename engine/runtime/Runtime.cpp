@@ -76,7 +76,9 @@ void AddUiCommands() {
             for (const auto& e : canvas->Build()) {
                 auto* text = dynamic_cast<ui::Text*>(e.graphic);
                 if (!text || text->text.empty() || e.alpha <= 0.01f) continue;
+                // A text whose lines are all truncated away is listed with no lines.
                 list.push_back({{"text", text->text},
+                                {"lines", text->layout().lines.size()},
                                 {"object", Automation::PathOf(text->gameObject())},
                                 {"x", e.screenBounds.center().x},
                                 {"y", e.screenBounds.center().y}});

@@ -25,6 +25,11 @@ void CommandConsole::ProcessCommand(std::string_view text) {
         std::vector<std::string> words = SplitAtSpaces(text);
         const std::string name = std::move(words.front());
         words.erase(words.begin());
+        // "help" lists what the console can reach, unless a component answers it itself.
+        if (name == kHelpCommand && !EventSystem::HasEventListeners(kHelpCommand)) {
+            ShowHelp();
+            return;
+        }
         engine::Debug::Log("[Console] ", name, " (", words.size(), " parameter", words.size() == 1 ? "" : "s", ")");
         const ConsoleCommandParams parameters(std::move(words));
         try {
@@ -35,6 +40,23 @@ void CommandConsole::ProcessCommand(std::string_view text) {
         }
     }
     CloseConsole();
+}
+
+std::string CommandConsole::HelpText() {
+    const std::vector<std::string> commands = EventSystem::EventsWithListeners();
+    if (commands.empty()) return "No commands are listened to right now.";
+    std::string text = "Commands:";
+    for (const std::string& command : commands) text += " " + command;
+    return text;
+}
+
+void CommandConsole::ShowHelp() {
+    const std::string help = HelpText();
+    engine::Debug::Log("[Console] ", help);
+    // The console stays open for the next line, with the list below its bar.
+    CloseConsole();
+    Show();
+    ShowHint(help);
 }
 
 void CommandConsole::CloseConsole() {

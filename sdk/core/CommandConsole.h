@@ -35,8 +35,19 @@ public:
     static void CloseConsole();
     static bool IsOpen() { return static_cast<bool>(consoleCanvasObject); }
 
+    /// The line that lists the commands instead of raising an event.
+    static constexpr const char* kHelpCommand = "help";
+    /// "Commands:" and the name of every event that has a listener.
+    static std::string HelpText();
+    /// The text shown below the bar while the console is open (empty: none).
+    static std::string hintText();
+
     /// The line split at every space: consecutive spaces give empty words.
     static std::vector<std::string> SplitAtSpaces(std::string_view text);
+
+private:
+    static void ShowHelp();
+    static void ShowHint(const std::string& text);
 };
 
 }  // namespace Ostrel::Core

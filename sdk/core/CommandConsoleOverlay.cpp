@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -15,6 +16,18 @@ namespace Ostrel::Core {
 namespace {
 constexpr int kSortingOrder = 11;
 constexpr int kFontSize = 52;
+constexpr int kHintFontSize = 30;
+
+// The hint of the console that is open now (empty once that console is gone).
+engine::Ref<engine::ui::Text> g_hint;
+
+engine::ui::Text* HintText() {
+    engine::ui::Text* hint = g_hint.get();
+    if (!hint || !CommandConsole::inputFieldObject ||
+        hint->transform()->parent()->parent() != CommandConsole::inputFieldObject->transform())
+        return nullptr;
+    return hint;
+}
 }  // namespace
 
 // The on-screen part of the console: a text field across the top of the screen,
@@ -29,6 +42,8 @@ void CommandConsole::Show() {
     auto* canvas = root->AddComponent<engine::ui::Canvas>();
     canvas->renderMode = engine::ui::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = kSortingOrder;
+    // Laid out in the units of the game's own canvases, so the bar keeps its place on any screen.
+    root->AddComponent<engine::ui::CanvasScaler>();
     root->AddComponent<engine::ui::GraphicRaycaster>();
     if (!engine::ui::PointerEventSystem::current()) root->AddComponent<engine::ui::PointerEventSystem>();
     consoleCanvasObject = root;
@@ -55,6 +70,10 @@ void CommandConsole::Show() {
     text->SetFontName("Arial.ttf");
     text->fontSize = kFontSize;
     text->color = engine::Color::black();
+    // A 52-unit line is taller than the 60 units inside the margins: let it
+    // overflow (centred) rather than drop the line, and with it the caret.
+    text->alignment = engine::ui::TextAnchor::MiddleLeft;
+    text->verticalOverflow = engine::ui::VerticalWrapMode::Overflow;
     field->textComponent = text;
 
     // Only the edit of the console that is still open runs its line: closing the
@@ -65,6 +84,38 @@ void CommandConsole::Show() {
         ProcessCommand(line);
     });
     field->ActivateInputField();
+}
+
+void CommandConsole::ShowHint(const std::string& line) {
+    if (!inputFieldObject) return;
+    engine::ui::Text* hint = HintText();
+    if (!hint) {
+        engine::GameObject* hintObject = engine::GameObject::Create("Hint", inputFieldObject->transform());
+        engine::ui::RectTransform* rect = engine::ui::EnsureRectTransform(hintObject);
+        // Below the bar, as wide as it, room for a few wrapped lines.
+        // Left of the minimap's corner of the screen.
+        rect->SetAnchors({0.0f, 0.0f}, {0.75f, 0.0f});
+        rect->SetOffsetMin({0.0f, -250.0f});
+        rect->SetOffsetMax({0.0f, -10.0f});
+        hintObject->AddComponent<engine::ui::Image>()->color = engine::Color(0, 0, 0, 0.6f);
+        engine::GameObject* textObject = engine::GameObject::Create("Text", hintObject->transform());
+        engine::ui::RectTransform* textRect = engine::ui::EnsureRectTransform(textObject);
+        textRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        textRect->SetOffsetMin({10.0f, 5.0f});
+        textRect->SetOffsetMax({-10.0f, -5.0f});
+        hint = textObject->AddComponent<engine::ui::Text>();
+        g_hint = hint;
+        hint->supportRichText = false;
+        hint->SetFontName("Arial.ttf");
+        hint->fontSize = kHintFontSize;
+        hint->color = engine::Color::white();
+    }
+    hint->text = line;
+}
+
+std::string CommandConsole::hintText() {
+    engine::ui::Text* hint = HintText();
+    return hint ? hint->text : std::string();
 }
 
 }  // namespace Ostrel::Core

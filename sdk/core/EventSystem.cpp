@@ -232,6 +232,14 @@ size_t EventSystem::ListenerCount(std::string_view event) {
     return entry ? entry->listeners.size() : 0;
 }
 
+std::vector<std::string> EventSystem::EventsWithListeners() {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : Bus().events)
+        if (HasListeners(&entry)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool EventSystem::Reset() {
     auto& bus = Bus();
     if (!bus.actionsToCall.empty()) {

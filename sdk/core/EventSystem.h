@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Ostrel::Core {
 
@@ -66,6 +67,8 @@ public:
     /// Number of actions queued by the raise in progress; empty when not being raised.
     static std::optional<size_t> DeferredActionCount(std::string_view event);
     static size_t ListenerCount(std::string_view event);
+    /// Names of the events that have at least one live listener, sorted.
+    static std::vector<std::string> EventsWithListeners();
     /// Back to the empty tables of program start. Refused (false) during a raise.
     static bool Reset();
 };

@@ -1,5 +1,7 @@
 #include "sdk/core/SdkCoreAutomation.h"
 
+#include "engine/ui/InputField.h"
+
 #include "engine/runtime/Automation.h"
 #include "sdk/core/CommandConsole.h"
 #include "sdk/core/EventSystem.h"
@@ -74,7 +76,14 @@ void RegisterSdkCoreAutomation() {
         EventSystem::CallEvent(event, &record);
         return json::object();
     });
-    engine::Automation::AddCommand("sdk.console", [](const json&) { return json{{"open", CommandConsole::IsOpen()}}; });
+    engine::Automation::AddCommand("sdk.console", [](const json&) {
+        json answer{{"open", CommandConsole::IsOpen()}, {"hint", CommandConsole::hintText()}};
+        if (engine::ui::InputField* field = CommandConsole::inputField.get()) {
+            answer["text"] = field->text();
+            answer["focused"] = field->isFocused();
+        }
+        return answer;
+    });
 }
 
 }  // namespace Ostrel::Core

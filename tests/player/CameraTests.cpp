@@ -135,10 +135,27 @@ TEST_F(CameraTest, AWallBetweenLookPointAndAnchorPullsTheCameraInFrontOfIt) {
     wall->transform()->SetPosition({0, 1.5f, -2.0f});
     wall->AddComponent<BoxCollider>()->size = {10, 6, 0.2f};
     Steps(1);
-    // The wall's face is at z = -1.9; the camera sits 0.25 in front of it.
-    EXPECT_NEAR(rig.camera->transform()->position().z, -1.9f + 0.25f, 0.02f);
+    // The wall's face is at z = -1.9; the camera stays at least 0.25 in front of
+    // it, as far as the corners of its near plane reach.
+    const float clearance = std::max(0.25f, rig.follow->NearPlaneRadius(0.25f));
+    EXPECT_NEAR(rig.camera->transform()->position().z, -1.9f + clearance, 0.02f);
     EXPECT_LE(rig.camera->nearClipPlane, 0.25f);
     EXPECT_GT(rig.camera->nearClipPlane, 0.0f);
+}
+
+TEST_F(CameraTest, AThinPostPassesUnderTheSphereAndAPostOnAnIgnoredLayerDoesNotPullIn) {
+    Rig rig = MakeRig();
+    Settle(rig);
+    const Vector3 anchor = rig.follow->cameraPosition->transform()->position();
+    // A post on a layer left out of the rig's layers, right on the line of sight.
+    GameObject* post = GameObject::Create("Trunk");
+    post->SetLayer(18);
+    post->transform()->SetPosition({0, 1.5f, -2.0f});
+    post->AddComponent<BoxCollider>()->size = {0.5f, 6, 0.5f};
+    rig.follow->rayCastLayers = ~(1 << 18);
+    Steps(1);
+    EXPECT_NEAR(Vec3::Distance(rig.camera->transform()->position(), anchor), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(rig.camera->nearClipPlane, 0.5f);
 }
 
 TEST_F(CameraTest, WhileAutoAimTurnsTheViewSidewaysDragsAreNotRead) {
