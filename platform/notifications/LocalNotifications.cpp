@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <ctime>
 #include <iostream>
 
@@ -37,23 +39,33 @@ json ToJson(const ScheduledNotification& n) {
             {"reschedule", n.reschedule}};
 }
 
+// Members of the wrong kind keep their defaults; an entry without an id or time is dropped.
 bool FromJson(const json& j, ScheduledNotification& n) {
-    if (!j.is_object() || !j.value("id", json()).is_number_integer() || !j.value("deliveryTime", json()).is_number_integer())
-        return false;
+    if (!j.is_object()) return false;
+    auto integer = [&](const char* key) -> std::optional<int64_t> {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+        return it->get<int64_t>();
+    };
     auto text = [&](const char* key) {
         auto it = j.find(key);
         return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    n.id = j["id"].get<int>();
+    const auto id = integer("id");
+    const auto when = integer("deliveryTime");
+    if (!id || !when || *id <= 0 || *id > INT32_MAX) return false;
+    n.id = static_cast<int>(*id);
     n.title = text("title");
     n.body = text("body");
     n.channel = text("channel");
     n.group = text("group");
     n.smallIcon = text("smallIcon");
     n.largeIcon = text("largeIcon");
-    n.deliveryTime = NotificationClock::time_point(std::chrono::seconds(j["deliveryTime"].get<int64_t>()));
-    n.badgeNumber = j.value("badgeNumber", json(-1)).is_number_integer() ? j["badgeNumber"].get<int>() : -1;
-    n.reschedule = j.value("reschedule", json(false)).is_boolean() && j["reschedule"].get<bool>();
+    n.deliveryTime = NotificationClock::time_point(std::chrono::seconds(*when));
+    const auto badge = integer("badgeNumber");
+    n.badgeNumber = badge && *badge >= -1 && *badge <= INT32_MAX ? static_cast<int>(*badge) : -1;
+    auto reschedule = j.find("reschedule");
+    n.reschedule = reschedule != j.end() && reschedule->is_boolean() && reschedule->get<bool>();
     return true;
 }
 
@@ -89,7 +101,11 @@ void LocalNotifications::Load() {
         engine::Files::SetAside(m_file, "broken");
         return;
     }
-    m_nextId = std::max(1, parsed->value("nextId", json(1)).is_number_integer() ? (*parsed)["nextId"].get<int>() : 1);
+    auto next = parsed->find("nextId");
+    m_nextId = next != parsed->end() && next->is_number_integer() && next->get<int64_t>() > 0 &&
+                       next->get<int64_t>() < INT32_MAX
+                   ? next->get<int>()
+                   : 1;
     if (auto list = parsed->find("pending"); list != parsed->end() && list->is_array())
         for (const json& item : *list) {
             ScheduledNotification n;

@@ -69,6 +69,8 @@ NotificationMain* NotificationMain::Create() {
     }
     engine::GameObject* made = engine::Instantiate(prefab);
     made->SetName(prefab->name());
+    // Made before the first scene, whose load would otherwise take it along before it starts.
+    engine::DontDestroyOnLoad(made);
     return made->GetComponent<NotificationMain>();
 }
 

@@ -134,6 +134,18 @@ TEST_F(NotificationTest, ABrokenScheduleFileIsSetAsideAndANewOneStarted) {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().find("broken") != std::string::npos) ++setAside;
     EXPECT_EQ(setAside, 1);
+
+    // Entries of the wrong kinds are dropped one by one; the rest of the file is kept.
+    std::ofstream(dir / LocalNotifications::kScheduleFile)
+        << R"({"nextId": "x", "pending": [{"id": 3, "deliveryTime": 10, "badgeNumber": "many", "title": 5},
+                                          {"id": "4", "deliveryTime": 10}, 7, {"id": 5}]})";
+    LocalNotifications::ResetInstance();
+    auto pending = LocalNotifications::Instance().Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, 3);
+    EXPECT_EQ(pending[0].badgeNumber, -1);
+    EXPECT_EQ(pending[0].title, "");
+    EXPECT_GT(LocalNotifications::Instance().Schedule(Note("next", NotificationClock::now())), 3);
 }
 
 TEST_F(NotificationTest, ReturningToTheGameCancelsEveryPendingNotification) {
