@@ -40,6 +40,10 @@ std::string ParametersJson(const std::vector<AnalyticsParameter>& parameters) {
 
 }  // namespace
 
+bool AnalyticsClient::RefusesContent(long httpStatus) {
+    return httpStatus == 400 || httpStatus == 413 || httpStatus == 422;
+}
+
 AnalyticsClient::AnalyticsClient(AnalyticsOptions options)
     : m_options(std::move(options)), m_sessionId(RandomHex(16)), m_store(m_options.database) {
     if (m_options.batchSize == 0) m_options.batchSize = 1;
@@ -189,7 +193,10 @@ void AnalyticsClient::StartUpload() {
     m_uploadIds.clear();
     for (const StoredEvent& e : events) {
         nlohmann::ordered_json params = engine::ParseOrderedJson(e.paramsJson).value_or(nlohmann::ordered_json::object());
+        // The row id never changes, so app instance and row id name the event for good:
+        // a collector drops a batch it sees again (after a lost answer) by these ids.
         list.push_back({{"id", e.id},
+                        {"event_id", m_appInstanceId + "-" + std::to_string(e.id)},
                         {"name", e.name},
                         {"timestamp_ms", e.timestampMs},
                         {"session_id", e.sessionId},
@@ -198,7 +205,7 @@ void AnalyticsClient::StartUpload() {
     }
     payload["events"] = std::move(list);
     m_upload = engine::WebRequest::Post(m_options.collectorUrl, payload.dump());
-    m_upload->SetTimeout(m_options.requestTimeoutSeconds).SetConnectTimeout(m_options.requestTimeoutSeconds);
+    m_upload->SetTimeout(m_options.requestTimeoutSeconds).SetConnectTimeout(m_options.connectTimeoutSeconds);
     if (!m_options.caFile.empty()) m_upload->SetCaFile(m_options.caFile);
     ++m_uploadAttempts;
     m_upload->Send();
@@ -216,14 +223,17 @@ void AnalyticsClient::FinishUpload() {
         m_backoff = 0;
         // A full batch suggests more are waiting: go on at once.
         m_nextUpload = m_uploadIds.size() >= m_options.batchSize ? now : now + Seconds(m_options.uploadIntervalSeconds);
-    } else if (code >= 400 && code < 500 && code != 408 && code != 429) {
-        // The collector refuses these events for good; retrying would block the rest.
+    } else if (RefusesContent(code)) {
+        // The collector refuses this batch for what it holds; retrying it would block
+        // the rest, so only this batch is set aside and the next one goes at once.
         if (m_store.MarkEvents(m_uploadIds, StoredEvent::Rejected))
             m_storedPending -= static_cast<int64_t>(m_uploadIds.size());
         engine::Debug::LogWarning("Analytics: collector refused ", m_uploadIds.size(), " events (", request->error(),
                                   "); they are kept in the store, marked rejected");
         m_nextUpload = now;
     } else {
+        // Down, overloaded, misconfigured or refusing us (401, 403, 404, 410, ...): the
+        // collector is unavailable, not the events wrong. Wait and try again.
         m_backoff = m_backoff <= 0 ? m_options.initialBackoffSeconds : std::min(m_backoff * 2, m_options.maxBackoffSeconds);
         // Jitter keeps many clients from retrying in step.
         double wait = m_backoff * std::uniform_real_distribution<double>(0.8, 1.2)(m_rng);

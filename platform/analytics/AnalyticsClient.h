@@ -3,7 +3,8 @@
 // memory, and on its own thread writes events to the SQLite store in batched
 // transactions and (when a collector address is set) uploads them in batches,
 // retrying with exponential back-off and keeping every event until the
-// collector has accepted it.
+// collector has accepted it. Delivery is at least once: each event carries a
+// stable id, and a batch is sent again only after its request has ended.
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/analytics/AnalyticsStore.h"
 
@@ -29,7 +30,10 @@ struct AnalyticsOptions {
     std::filesystem::path caFile;    // extra CA bundle for a self-hosted collector
     size_t batchSize = 100;
     double uploadIntervalSeconds = 30;
-    double requestTimeoutSeconds = 10;
+    // Generous: a batch abandoned by time-out while the collector still works on it
+    // would arrive twice.
+    double requestTimeoutSeconds = 60;
+    double connectTimeoutSeconds = 10;
     double initialBackoffSeconds = 2;
     double maxBackoffSeconds = 300;
     double flushIntervalSeconds = 0.05;   // how long events may wait in memory
@@ -54,6 +58,9 @@ public:
     bool Flush(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     /// Starts an upload now, skipping the interval and any back-off wait.
     void UploadNow();
+    /// True for the answers that refuse a batch for its content (400, 413, 422); every
+    /// other failure means the collector is unavailable and is retried with back-off.
+    static bool RefusesContent(long httpStatus);
     /// Events not yet accepted by a collector (stored or still in memory).
     int64_t pendingUploadCount() const;
     int uploadAttempts() const { return m_uploadAttempts.load(); }

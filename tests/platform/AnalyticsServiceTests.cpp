@@ -169,6 +169,11 @@ protected:
                 res.status = 400;
                 return;
             }
+            if (status != 200) {
+                res.status = status;
+                return;
+            }
+            if (slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
             auto body = nlohmann::json::parse(req.body);
             batches.push_back(body);
             res.set_content("{}", "application/json");
@@ -191,6 +196,8 @@ protected:
     services_test::LocalServer server;
     std::mutex mutex;
     std::string mode = "up";
+    int status = 200;  // any other: answered with that status
+    int slowMs = 0;    // how long an accepted batch takes
     std::vector<nlohmann::json> batches;
 };
 
@@ -265,6 +272,87 @@ TEST_F(AnalyticsUploadTest, RefusedBatchesAreMarkedAndDoNotBlockOthers) {
     analytics.Flush();
     analytics.UploadNow();
     ASSERT_TRUE(Eventually([&] { return EventsReceived() == 1; }));
+}
+
+// A collector that is unavailable to us (misconfigured address, lost rights, gone) is
+// waited for like an outage; only a batch refused for its content is set aside.
+TEST_F(AnalyticsUploadTest, OnlyContentRefusalsRejectAndOnlyThatBatch) {
+    struct Case {
+        int status;
+        bool rejects;
+    };
+    for (const Case c : {Case{401, false}, Case{403, false}, Case{404, false}, Case{410, false}, Case{418, false},
+                         Case{500, false}, Case{400, true}, Case{413, true}, Case{422, true}}) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(AnalyticsClient::RefusesContent(c.status), c.rejects);
+    }
+
+    {
+        std::lock_guard lock(mutex);
+        status = 404;
+    }
+    AnalyticsClient analytics(UploadOptions());
+    for (int i = 0; i < 6; ++i) analytics.LogEvent("waiting");
+    analytics.Flush();
+    ASSERT_TRUE(Eventually([&] { return analytics.uploadAttempts() >= 3; })) << "retried with back-off";
+    for (const auto& e : Stored()) EXPECT_EQ(e.state, StoredEvent::Pending) << "the backlog is never rejected";
+    {
+        std::lock_guard lock(mutex);
+        status = 200;
+    }
+    ASSERT_TRUE(Eventually([&] { return analytics.pendingUploadCount() == 0; }));
+    EXPECT_EQ(EventsReceived(), 6u);
+
+    // 422 for one batch: that batch is set aside, the next goes through.
+    {
+        std::lock_guard lock(mutex);
+        status = 422;
+    }
+    analytics.LogEvent("refused");
+    analytics.LogEvent("refused");
+    analytics.Flush();
+    analytics.UploadNow();
+    ASSERT_TRUE(Eventually([&] { return analytics.pendingUploadCount() == 0; }));
+    {
+        std::lock_guard lock(mutex);
+        status = 200;
+    }
+    analytics.LogEvent("after");
+    analytics.Flush();
+    analytics.UploadNow();
+    ASSERT_TRUE(Eventually([&] { return EventsReceived() == 7u; }));
+    int rejected = 0;
+    for (const auto& e : Stored()) rejected += e.state == StoredEvent::Rejected;
+    EXPECT_EQ(rejected, 2);
+}
+
+// A slow collector gets every event once: no batch goes again while its request runs,
+// and every event has a stable id made of the app instance and its number.
+TEST_F(AnalyticsUploadTest, SlowCollectorGetsEachEventOnceWithAStableId) {
+    {
+        std::lock_guard lock(mutex);
+        slowMs = 300;
+    }
+    AnalyticsClient analytics(UploadOptions());
+    for (int i = 0; i < 7; ++i) {
+        analytics.LogEvent("slow", "n", int64_t{i});
+        analytics.Flush();
+        analytics.UploadNow();
+    }
+    for (int i = 0; i < 10; ++i) analytics.UploadNow();
+    ASSERT_TRUE(Eventually([&] { return analytics.pendingUploadCount() == 0; }, 15));
+    std::lock_guard lock(mutex);
+    std::set<std::string> ids;
+    size_t events = 0;
+    for (const auto& b : batches)
+        for (const auto& e : b["events"]) {
+            ++events;
+            const std::string id = e["event_id"];
+            EXPECT_EQ(id, b["app_instance_id"].get<std::string>() + "-" + std::to_string(e["id"].get<int64_t>()));
+            ids.insert(id);
+        }
+    EXPECT_EQ(events, 7u);
+    EXPECT_EQ(ids.size(), 7u);
 }
 
 }  // namespace
