@@ -243,7 +243,10 @@ void InstallBuiltins() {
         return json::object();
     };
     c["touch"] = [](const json& r) {
-        const int id = Int(r, "id", 0, 0, 1 << 20);
+        // The finger has its own member; "id" is the request id every answer echoes.
+        // Older scripts named the finger with a numeric "id" and no "finger": still read.
+        const bool oldForm = !r.contains("finger") && r.contains("id") && r["id"].is_number_integer();
+        const int id = Int(r, oldForm ? "id" : "finger", 0, 0, 1 << 20);
         std::string phase = Str(r, "phase");
         Vector2 p{Num(r, "x", 0), Num(r, "y", 0)};
         if (phase == "begin") ScriptedInput::BeginTouch(id, p);
