@@ -245,7 +245,7 @@ void InstallBuiltins() {
     c["touch"] = [](const json& r) {
         // The finger has its own member; "id" is the request id every answer echoes.
         // Older scripts named the finger with a numeric "id" and no "finger": still read.
-        const bool oldForm = !r.contains("finger") && r.contains("id") && r["id"].is_number_integer();
+        const bool oldForm = !r.contains("finger") && r.contains("id") && r["id"].is_number();
         const int id = Int(r, oldForm ? "id" : "finger", 0, 0, 1 << 20);
         std::string phase = Str(r, "phase");
         Vector2 p{Num(r, "x", 0), Num(r, "y", 0)};
