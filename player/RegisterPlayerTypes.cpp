@@ -1,5 +1,6 @@
 #include "player/RegisterPlayerTypes.h"
 
+#include "player/CameraOccluderFade.h"
 #include "player/CameraOffset.h"
 #include "player/CameraPlane.h"
 #include "player/CameraPlayerFollow.h"
@@ -33,7 +34,7 @@
 #include "player/weapons/MeleeWeapon.h"
 #include "player/weapons/MuzzleFlash.h"
 #include "player/weapons/RangeWeapon.h"
-#include "player/WorldBoundary.h"
+#include "player/boats/WorldBoundary.h"
 
 #include "engine/serialize/TypeRegistry.h"
 
@@ -48,6 +49,7 @@ void RegisterPlayerTypes() {
     r.RegisterComponent<SensitivitySlider>("SensitivitySlider");
     r.RegisterComponent<CameraRigTouchInputMapper>("CameraRigTouchInputMapper");
     r.RegisterComponent<CameraPlayerFollow>("CameraPlayerFollow");
+    r.RegisterComponent<CameraOccluderFade>("CameraOccluderFade");
     r.RegisterComponent<CameraOffset>("CameraOffset");
     r.RegisterComponent<CameraPlane>("CameraPlane");
     r.RegisterComponent<MovePlane>("MovePlane");

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/ApplicationEvents.h"
 #include "engine/input/Input.h"
@@ -185,6 +186,18 @@ bool Runtime::Start(const RuntimeOptions& options) {
         return nlohmann::json{{"path", it->get<std::string>()}};
     });
     AudioSystem::Install();
+    // A mixer asset's exposed parameter as the game has set it.
+    Automation::AddCommand("mixer", [](const nlohmann::json& r) {
+        auto path = r.find("path");
+        auto parameter = r.find("parameter");
+        if (path == r.end() || !path->is_string() || parameter == r.end() || !parameter->is_string())
+            throw AutomationError("request needs string 'path' and 'parameter'");
+        const auto mixer = AssetDatabase::Load<AudioMixer>(path->get<std::string>());
+        float value = 0;
+        if (!mixer || !mixer->GetFloat(parameter->get<std::string>(), value))
+            throw AutomationError("no parameter '" + parameter->get<std::string>() + "' on that mixer");
+        return nlohmann::json{{"value", value}};
+    });
     ui::UiSystems::Install();
     AddUiCommands();
     NavMeshDebugDraw::Install();

@@ -3,6 +3,8 @@
 // the canvases' scaling, the demo scenes' pictures.
 #include "tests/support/GameProcess.h"
 
+#include "engine/storage/KeyValueStore.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,6 +67,29 @@ TEST(ShippedScenesEndToEnd, TheDataStoreHasBothMixersAndTheIslandIsBatched) {
                                        {"field", "batchesMade"}});
     ASSERT_EQ(batches["ok"], true) << batches.dump();
     EXPECT_GT(batches["value"].get<int>(), 0) << "the generated palms, rocks and huts are merged";
+    Quit(game);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ShippedScenesEndToEnd, StoredVolumesReachBothMixersOnTheFirstFrame) {
+    const std::string dir = FreshDataDir("volumes");
+    std::filesystem::create_directories(dir);
+    {
+        engine::KeyValueStore prefs(std::filesystem::path(dir) / "playerprefs.sqlite");
+        prefs.SetFloat("MusicVolume", -20.0f);
+        prefs.SetFloat("CrashVolume", -7.5f);
+        ASSERT_TRUE(prefs.Save());
+    }
+    GameProcess game({"--scene", "Game", "--data-dir", dir});
+    game.Request({{"cmd", "step"}, {"frames", 1}});
+    struct Case { const char* mixer; const char* parameter; float value; };
+    for (const Case& c : {Case{"Audio/Mixers/Main", "MusicVolume", -20.0f}, Case{"Audio/Mixers/Main", "SFXVolume", 0.0f},
+                          Case{"Audio/Mixers/Vehicles", "CrashVolume", -7.5f},
+                          Case{"Audio/Mixers/Vehicles", "EngineVolume", 0.0f}}) {
+        const json v = game.Request({{"cmd", "mixer"}, {"path", c.mixer}, {"parameter", c.parameter}});
+        ASSERT_EQ(v["ok"], true) << v.dump();
+        EXPECT_FLOAT_EQ(v["value"].get<float>(), c.value) << c.mixer << " " << c.parameter;
+    }
     Quit(game);
     std::filesystem::remove_all(dir);
 }

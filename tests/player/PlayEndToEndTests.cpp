@@ -115,26 +115,43 @@ TEST_F(PlayEndToEnd, MouseLookLocksTheCursorAndReadsRelativeMotion) {
 
 TEST_F(PlayEndToEnd, WalkingPastAPalmTheCameraStaysBehindThePlayer) {
     Step(10);
-    // Stand just in front of a palm, with its trunk between the player and the camera.
+    // Stand just in front of a palm, its trunk right on the line from the look
+    // point to the camera.
     const json trunks = Do({{"cmd", "find"}, {"name", "Trunk"}})["objects"];
     ASSERT_FALSE(trunks.empty());
     const Vec trunk = ToVec(trunks[0]["position"]);
-    const Vec camera = Position(kCamera), look = Position(kLookAt);
-    const double len = Flat(camera, look);
-    const Vec back{(camera.x - look.x) / len, 0, (camera.z - look.z) / len};
-    const Vec player = Position("/Player");
+    auto lineToCamera = [&] {
+        const Vec camera = Position(kCamera), look = Position(kLookAt);
+        const double len = Flat(camera, look);
+        return Vec{(camera.x - look.x) / len, 0, (camera.z - look.z) / len};
+    };
+    const Vec back = lineToCamera();
+    const Vec spawn = Position("/Player");
     Do({{"cmd", "set"}, {"object", "/Player"}, {"component", "Transform"}, {"field", "position"},
-        {"value", json::array({trunk.x - back.x * 1.5, player.y + 40.0, trunk.z - back.z * 1.5})}});
-    // Dropped from above onto the ground there, then walking on.
-    Step(90);
-    Do({{"cmd", "axis"}, {"name", "Vertical"}, {"value", 1.0}});
+        {"value", json::array({trunk.x - back.x * 1.5, trunk.y + 0.5, trunk.z - back.z * 1.5})}});
+    Step(60);
+    {
+        // The look point sits on the shoulder: move across by its offset from the trunk.
+        const Vec look = Position(kLookAt), player = Position("/Player"), along = lineToCamera();
+        const double dx = trunk.x - look.x, dz = trunk.z - look.z, t = dx * along.x + dz * along.z;
+        Do({{"cmd", "set"}, {"object", "/Player"}, {"component", "Transform"}, {"field", "position"},
+            {"value", json::array({player.x + dx - t * along.x, player.y + 0.3, player.z + dz - t * along.z})}});
+    }
+    Step(30);
+    EXPECT_GE(Do({{"cmd", "get"}, {"object", "CameraRig"}, {"component", "CameraOccluderFade"}, {"field", "hiddenCount"}})
+                  ["value"].get<int>(),
+              1)
+        << "the palm in the line of sight is hidden, so it does not cover the player";
+    // The distance that matters is from the player's head (the pivot): the look
+    // point itself moves when the camera is pulled in.
+    Do({{"cmd", "axis"}, {"name", "Vertical"}, {"value", 0.3}});
     double nearest = 1e9;
-    for (int i = 0; i < 40; ++i) {
-        nearest = std::min(nearest, Distance(Position(kCamera), Position(kLookAt)));
+    for (int i = 0; i < 30; ++i) {
+        nearest = std::min(nearest, Distance(Position(kCamera), Position(kPivot)));
         Step(2);
     }
     Do({{"cmd", "axis"}, {"name", "Vertical"}, {"value", nullptr}});
-    EXPECT_GT(nearest, 3.5) << "a palm trunk does not pull the camera in";
+    EXPECT_GT(nearest, 3.5) << "a palm trunk does not pull the camera in (from " << spawn.x << ", " << spawn.z << ")";
 }
 
 TEST_F(PlayEndToEnd, TheConsoleShowsTheTypedLineAndHelpListsTheCommands) {

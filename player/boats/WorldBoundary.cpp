@@ -1,4 +1,4 @@
-#include "player/WorldBoundary.h"
+#include "player/boats/WorldBoundary.h"
 
 #include "player/Checkpoint.h"
 #include "player/PlayerController.h"
