@@ -24,6 +24,7 @@
 #include "sdk/crosspromo/CrossPromoTypes.h"
 #include "sdk/notifications/GameNotification.h"
 #include "sdk/notifications/NotificationTypes.h"
+#include "sdk/notifications/UtilityNotifications.h"
 #include "sdk/privacy/PrivacyTypes.h"
 #include "sdk/services/FirebaseBase.h"
 #include "sdk/services/ServicesTypes.h"
@@ -100,6 +101,8 @@ void AddLayers(const LayerOptions& options) {
     // Local notifications: the object that cancels pending ones when the player comes
     // back, and hands due ones to the desktop while the game runs.
     Runtime::AddStartupHook("notifications", [] { Temvik::Notifications::NotificationMain::Create(); });
+    // Utility::SendNotification of the SDK core schedules through the same module.
+    Runtime::AddStartupHook("sdk notifications", [] { Ostrel::Notifications::InstallUtilityNotifications(); });
     Runtime::AddShutdownHook("hosted services", [] { platform::HostedServices::SetDefaultInstance(nullptr); });
 }
 

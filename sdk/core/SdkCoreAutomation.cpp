@@ -5,6 +5,7 @@
 #include "engine/runtime/Automation.h"
 #include "sdk/core/CommandConsole.h"
 #include "sdk/core/EventSystem.h"
+#include "sdk/core/Utility.h"
 
 #include <map>
 #include <string>
@@ -53,6 +54,26 @@ void RegisterSdkCoreAutomation() {
             event, EventCallback::Bind(&g_recorderOwner, event,
                                        [event](const EventArgs* args) { Heard()[event].push_back(Describe(args)); }));
         return json{{"registered", added}};
+    });
+    // Utility::SendNotification from outside: {"title", "body", "delaySeconds", "channel"}.
+    engine::Automation::AddCommand("sdk.notify", [](const json& request) {
+        const auto text = [&](const char* key) {
+            auto it = request.find(key);
+            if (it == request.end() || !it->is_string()) throw engine::AutomationError(std::string("'") + key + "' must be a string");
+            return it->get<std::string>();
+        };
+        const auto number = [&](const char* key, int64_t low, int64_t high) {
+            auto it = request.find(key);
+            if (it == request.end()) return int64_t{0};
+            if (!it->is_number_integer() || it->get<int64_t>() < low || it->get<int64_t>() > high)
+                throw engine::AutomationError(std::string("'") + key + "' must be a whole number from " +
+                                              std::to_string(low) + " to " + std::to_string(high));
+            return it->get<int64_t>();
+        };
+        Utility::SendNotification(text("title"), text("body"),
+                                  Utilities::TimeSpan::FromSeconds(number("delaySeconds", 0, 366LL * 24 * 3600)),
+                                  static_cast<int32_t>(number("channel", 0, 2)));
+        return json::object();
     });
     engine::Automation::AddCommand("sdk.heard", [](const json& request) {
         const std::string event = EventOf(request);

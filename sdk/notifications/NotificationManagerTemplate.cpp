@@ -14,6 +14,18 @@ std::function<NotificationClock::time_point()>& NotificationManagerTemplate::clo
     return now;
 }
 
+std::vector<platform::NotificationChannel> NotificationManagerTemplate::Channels() {
+    auto channel = [](const char* id, const char* name, const char* description) {
+        platform::NotificationChannel c;
+        c.id = id;
+        c.name = name;
+        c.description = description;
+        return c;
+    };
+    return {channel(ChannelId, "Game Alerts", "Game notifications"), channel(NewsChannelId, "News", "News and Events"),
+            channel(ReminderChannelId, "Reminders", "Reminder notifications")};
+}
+
 void NotificationManagerTemplate::Awake() {
     m_manager = engine::Ref<Temvik::Notifications::GameNotificationsManager>(
         GetComponent<Temvik::Notifications::GameNotificationsManager>());
@@ -24,16 +36,7 @@ void NotificationManagerTemplate::Start() {
         engine::Debug::LogWarning("NotificationManagerTemplate: no notifications manager on '", gameObject()->name(), "'");
         return;
     }
-    auto channel = [](const char* id, const char* name, const char* description) {
-        platform::NotificationChannel c;
-        c.id = id;
-        c.name = name;
-        c.description = description;
-        return c;
-    };
-    m_manager->Initialize({channel(ChannelId, "Game Alerts", "Game notifications"),
-                           channel(NewsChannelId, "News", "News and Events"),
-                           channel(ReminderChannelId, "Reminders", "Reminder notifications")});
+    m_manager->Initialize(Channels());
     m_manager->CancelAllScheduled();
     for (int seconds : {30, 70, 100}) RetentionReminderTest(seconds);
     std::time_t now = NotificationClock::to_time_t(clock()());

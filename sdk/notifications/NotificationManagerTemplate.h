@@ -4,6 +4,8 @@
 // set of retention reminders and event alarms when it starts.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+
+#include <vector>
 #include "sdk/notifications/GameNotificationsManager.h"
 
 #include <chrono>
@@ -34,6 +36,8 @@ public:
 
     /// The clock (tests set their own).
     static std::function<platform::NotificationClock::time_point()>& clock();
+    /// The game's three channels (game alerts, news, reminders).
+    static std::vector<platform::NotificationChannel> Channels();
 
     void Awake() override;
     void Start() override;
