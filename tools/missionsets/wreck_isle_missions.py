@@ -178,7 +178,7 @@ def mission_flow():
         "targetText": {"ref": target_text_id}, "targetImage": {"ref": target_image_id},
         "targetAmount": {"ref": target_amount_id}}})
 
-    health = ui("Health", rect((0, 1), (0, 1), (24, -132), (330, 40), pivot=(0, 1)),
+    health = ui("Health", rect((0, 1), (0, 1), (380, -52), (300, 40), pivot=(0, 1)),
                 image("GorlundInterface/HealthBarFill"),
                 [ui("Damage", stretch(),
                     image(None, (0.45, 0.05, 0.05, 0.9),
@@ -187,16 +187,16 @@ def mission_flow():
                  ui("Heart", rect((0, 0.5), (0, 0.5), (0, 0), (56, 56)),
                     image("GorlundIcons/Heart", extra={"preserveAspect": True}))])
 
-    cash = ui("Cash", rect((0.5, 1), (0.5, 1), (0, -24), (260, 70), pivot=(0.5, 1)),
+    cash = ui("Cash", rect((1, 1), (1, 1), (-260, -34), (250, 70), pivot=(1, 1)),
               image("GorlundInterface/PanelDark", (1, 1, 1, 0.92)),
               [ui("Coin", rect((0, 0.5), (0, 0.5), (40, 0), (56, 56)),
                   image("GorlundIcons/Coin", extra={"preserveAspect": True})),
                ui("Amount", rect((0, 0), (1, 1), (30, 0), (-60, 0)),
                   [text("$0", 34, (1, 0.86, 0.3, 1), style="Bold", oid=cash_text_id)])], oid=cash_id)
 
-    run_hint = ui("Run", rect((0.5, 0.5), (0.5, 0.5), (0, 170), (520, 120)),
+    run_hint = ui("Run", rect((0.5, 0.5), (0.5, 0.5), (0, 80), (520, 120)),
                   [text("RUN!", 86, (1, 0.3, 0.15, 1), style="Bold")], active=False, oid=run_id)
-    bomb_timer = ui("BombTimer", rect((0.5, 1), (0.5, 1), (0, -110), (250, 90), pivot=(0.5, 1)),
+    bomb_timer = ui("BombTimer", rect((0.5, 1), (0.5, 1), (0, -120), (250, 90), pivot=(0.5, 1)),
                     image("GorlundInterface/PanelDark", (1, 1, 1, 0.95)),
                     [ui("Bomb", rect((0, 0.5), (0, 0.5), (44, 0), (64, 64)),
                         image("GorlundIcons/Bomb", extra={"preserveAspect": True})),
