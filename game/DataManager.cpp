@@ -7,12 +7,15 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
 #include "engine/serialize/AssetDatabase.h"
+#include "engine/net/MainThreadDispatcher.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <mutex>
 
 namespace saltmarrow {
 
@@ -120,11 +123,15 @@ void DataManager::OnDestroy() {
     } catch (...) {
         // Leaving must not fail because the event is already gone.
     }
+    // The store never goes away with its files half-way to the disk.
+    if (Instance.get() == this) engine::BackgroundWriter::Flush();
 }
 
 void DataManager::OnApplicationFocus(bool) { Save(); }
 
 bool DataManager::Save() {
+    // A background save still writing would otherwise land after this one.
+    engine::BackgroundWriter::Flush();
     bool ok = true;
     auto write = [&](const std::string& path, const auto& record, const char* what) {
         if (!record) {
@@ -150,6 +157,48 @@ bool DataManager::Save() {
     write(SHOP_PATH, ShopData, "shop");
     write(MISSION_PATH, MissionsData, "missions");
     return ok;
+}
+
+void DataManager::SaveInBackground(std::function<void(bool ok)> done) {
+    struct Outcome {
+        int waiting = 2;
+        bool ok = true;
+        std::mutex mutex;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    engine::MainThreadDispatcher::Install();
+    // Runs once per file on the writer's thread; the last one tells the main thread.
+    auto report = [outcome, done = std::move(done)](bool ok) {
+        bool last = false, allOk = false;
+        {
+            std::lock_guard lock(outcome->mutex);
+            outcome->ok = outcome->ok && ok;
+            last = --outcome->waiting == 0;
+            allOk = outcome->ok;
+        }
+        if (last && done) engine::MainThreadDispatcher::Post([done, allOk] { done(allOk); });
+    };
+    auto write = [&](const std::string& path, const auto& record, const char* what) {
+        std::string problem;
+        if (!record) problem = std::string("no ") + what + " to save";
+        else if (path.empty()) problem = std::string(what) + " saved before the store started";
+        if (!problem.empty()) {
+            engine::Debug::LogError("DataManager: ", problem);
+            report(false);
+            return;
+        }
+        if (!SaveFileGuard::SetAsideIfUnreadable(path)) {
+            report(false);
+            return;
+        }
+        engine::BackgroundWriter::Write(path, serializer.Serialize(*record),
+                                        [path, report](bool ok, const std::string& error) {
+                                            if (!ok) engine::Debug::LogError("Cannot save ", path, ": ", error);
+                                            report(ok);
+                                        });
+    };
+    write(SHOP_PATH, ShopData, "shop");
+    write(MISSION_PATH, MissionsData, "missions");
 }
 
 void DataManager::LoadRemoteData() {

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/serialize/TypeRegistry.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     /// Writes the shop file, then the mission file. False (logged) when either
     /// could not be written; the file that failed keeps its previous contents.
     bool Save();
+    /// The same as Save with the files written off the main thread: both texts are
+    /// made now, and `done` runs on the main thread once both files are written
+    /// (false, logged, when either failed). Later saves wait for it, so order holds.
+    void SaveInBackground(std::function<void(bool ok)> done = nullptr);
     /// Applies the remote mission texts to the catalogue, keeping each mission's status.
     void LoadRemoteData();
     /// The catalogue mission with this id as it stands now (a blank mission with id -1 when none).

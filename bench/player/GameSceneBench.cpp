@@ -11,6 +11,7 @@
 #include "player/RegisterPlayerTypes.h"
 
 #include "game/RegisterGameDataTypes.h"
+#include "game/missionflow/RegisterMissionTypes.h"
 #include "kit/KitTypes.h"
 
 #include "engine/core/Find.h"
@@ -48,6 +49,7 @@ bool StartGame() {
         saltmarrow::RegisterGameDataTypes();
         kit::RegisterKitTypes(TypeRegistry::Instance());
         saltmarrow::RegisterPlayerTypes();
+        saltmarrow::RegisterMissionTypes();
         if (std::getenv("SALTMARROW_TOUCH")) Input::SetTouchSupported(true);
         if (!SceneManager::LoadSceneImmediate("Game")) return false;
         FrameLoop::Step(30);

@@ -283,9 +283,14 @@ void GameManager::CompleteMission() {
     if (missions && current() >= static_cast<int>(missions->missions.size()) - 1)
         SetActive(finishGamePanel, "finishGamePanel", true);
 
-    if (data && !data->Save())
-        engine::Debug::LogError("GameManager: saving after mission ", current(),
-                                " failed; progress stays in memory and is saved again on the next focus change");
+    // The files are written off the main thread; a failure keeps the progress in
+    // memory, and the store saves it again on the next focus change.
+    if (data)
+        data->SaveInBackground([mission = current()](bool ok) {
+            if (!ok)
+                engine::Debug::LogError("GameManager: saving after mission ", mission,
+                                        " failed; progress stays in memory and is saved again on the next focus change");
+        });
 }
 
 void GameManager::MissionFailed() {

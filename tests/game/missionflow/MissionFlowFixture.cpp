@@ -10,6 +10,7 @@
 #include "game/objectives/MissionTarget.h"
 #include "game/objectives/PlayerSpawnPoint.h"
 #include "kit/KitTypes.h"
+#include "sdk/crosspromo/CrossPromoTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "player/damage/Damageable.h"
 
@@ -60,6 +61,7 @@ void StartRuntimeOnce() {
     kit::RegisterKitTypes(TypeRegistry::Instance());
     RegisterPlayerTypes();
     RegisterMissionTypes();
+    Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
     started = true;
 }
 

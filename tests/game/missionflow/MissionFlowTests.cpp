@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -112,6 +113,7 @@ TEST_F(MissionFlow, CompletionPaysOnceOpensTheNextMissionAndSavesBothFiles) {
         EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::kNextMissionKey, 1), c.nextMissionId);
         EXPECT_EQ(store()->finishedMissionId, c.finishedMissionId);
         EXPECT_EQ(Shown("FinishPanel"), c.finishPanel);
+        engine::BackgroundWriter::Flush();  // the files are written off the main thread
         EXPECT_TRUE(Exists(ShopFile()));
         EXPECT_TRUE(Exists(MissionFile()));
 
@@ -334,6 +336,8 @@ TEST_F(MissionFlow, ASaveThatFailsKeepsTheProgressAndNeverPaysTwice) {
     std::filesystem::create_directories(DataPath(DataManager::kMissionFileName) + "/blocked");
     LogCapture log(LogLevel::Error);
     gm->CompleteMission();
+    engine::BackgroundWriter::Flush();
+    Steps(1);  // the result comes back to the main thread
     EXPECT_TRUE(log.Contains("saving after mission 1 failed"));
     EXPECT_EQ(CatalogueMission(1).missionStatus, MissionStatus::completed);
     EXPECT_EQ(store()->money(), 1000);
