@@ -302,6 +302,13 @@ bool InputState::GetKey(KeyCode key) const { return Valid(key) && m_keys[int(key
 bool InputState::GetKeyDown(KeyCode key) const { return Valid(key) && m_keys[int(key)].down; }
 bool InputState::GetKeyUp(KeyCode key) const { return Valid(key) && m_keys[int(key)].up; }
 
+bool InputState::GetGamepadButton(int button) const {
+    return button >= 0 && button < kGamepadButtons && m_pad[button].held;
+}
+bool InputState::GetGamepadButtonDown(int button) const {
+    return button >= 0 && button < kGamepadButtons && m_pad[button].down;
+}
+
 bool InputState::anyKey() const {
     return std::any_of(m_keys.begin(), m_keys.end(), [](const KeySlot& k) { return k.held; });
 }

@@ -66,6 +66,9 @@ public:
     bool GetKey(KeyCode key) const;
     bool GetKeyDown(KeyCode key) const;
     bool GetKeyUp(KeyCode key) const;
+    /// A game-controller button by its SDL index (0 = A, 11..14 = d-pad up, down, left, right).
+    bool GetGamepadButton(int button) const;
+    bool GetGamepadButtonDown(int button) const;
     bool GetMouseButton(int button) const { return GetKey(KeyCode(int(KeyCode::Mouse0) + button)); }
     bool GetMouseButtonDown(int button) const { return GetKeyDown(KeyCode(int(KeyCode::Mouse0) + button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(KeyCode(int(KeyCode::Mouse0) + button)); }

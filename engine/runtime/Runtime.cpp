@@ -71,7 +71,8 @@ struct TransformFields {
 // The interface seen from outside: what is written on screen, and clicks on it.
 void AddUiCommands() {
     using nlohmann::json;
-    Automation::AddCommand("texts", [](const json&) {
+    // Every text on screen, bottom canvas first, with the centre of where it is drawn.
+    auto visibleTexts = [] {
         json list = json::array();
         for (ui::Canvas* canvas : ui::Canvas::CanvasesInDrawOrder()) {
             for (const auto& e : canvas->Build()) {
@@ -85,11 +86,25 @@ void AddUiCommands() {
                                 {"y", e.screenBounds.center().y}});
             }
         }
-        return json{{"texts", list}};
-    });
-    Automation::AddCommand("click", [](const json& r) {
+        return list;
+    };
+    Automation::AddCommand("texts", [visibleTexts](const json&) { return json{{"texts", visibleTexts()}}; });
+    Automation::AddCommand("click", [visibleTexts](const json& r) {
         ui::PointerEventSystem* events = ui::PointerEventSystem::current();
         if (!events) throw AutomationError("no pointer event system in the scene");
+        // By what the player reads: the top-most text with exactly these words, clicked
+        // where it is drawn (so whatever covers it takes the click, as for a player).
+        if (auto it = r.find("text"); it != r.end() && it->is_string()) {
+            json texts = visibleTexts();
+            for (auto t = texts.rbegin(); t != texts.rend(); ++t) {
+                if ((*t)["text"] != *it) continue;
+                Vector2 at((*t)["x"].get<float>(), (*t)["y"].get<float>());
+                GameObject* hit = events->ObjectAt(at);
+                events->Click(at);
+                return json{{"clicked", hit != nullptr}, {"object", (*t)["object"]}, {"x", at.x}, {"y", at.y}};
+            }
+            throw AutomationError("no text '" + it->get<std::string>() + "' on screen");
+        }
         if (auto it = r.find("object"); it != r.end() && it->is_string()) {
             GameObject* go = Automation::FindObject(it->get<std::string>());
             if (!go) throw AutomationError("no object '" + it->get<std::string>() + "'");
@@ -97,7 +112,7 @@ void AddUiCommands() {
         }
         auto x = r.find("x"), y = r.find("y");
         if (x == r.end() || y == r.end() || !x->is_number() || !y->is_number())
-            throw AutomationError("click needs an 'object' path or 'x' and 'y'");
+            throw AutomationError("click needs a 'text', an 'object' path or 'x' and 'y'");
         events->Click(Vector2(x->get<float>(), y->get<float>()));
         return json{{"clicked", true}};
     });

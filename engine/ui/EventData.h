@@ -71,6 +71,9 @@ public:
 };
 
 /// Editing keys a focused field reacts to (the input stage maps real key codes to these).
+/// A step of keyboard or gamepad navigation, in screen terms.
+enum class MoveDirection { Left, Up, Right, Down };
+
 enum class EditKey {
     None, Backspace, Delete, Left, Right, Up, Down, Home, End, Return, KeypadEnter, Escape, Tab,
     SelectAll, Copy, Cut, Paste

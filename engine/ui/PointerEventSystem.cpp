@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Cursor.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -329,14 +330,25 @@ void PointerEventSystem::SendText(const std::string& utf8) {
 
 void PointerEventSystem::SendEditKey(const KeyEventData& key) {
     GameObject* selected = m_selected.get();
-    if (!selected) return;
-    if (CanHandle<ITextInputHandler>(selected)) {
+    if (selected && CanHandle<ITextInputHandler>(selected)) {
         Execute<ITextInputHandler>(selected, [&](ITextInputHandler& h) { h.OnEditKey(key); });
         return;
     }
+    // Outside a text field the arrows move the focus between widgets; not while the
+    // pointer is locked for mouse look, when they steer the player instead.
+    if (Cursor::lockState() != CursorLockMode::Locked) {
+        switch (key.key) {
+            case EditKey::Left: Navigate(MoveDirection::Left); return;
+            case EditKey::Right: Navigate(MoveDirection::Right); return;
+            case EditKey::Up: Navigate(MoveDirection::Up); return;
+            case EditKey::Down: Navigate(MoveDirection::Down); return;
+            default: break;
+        }
+    }
+    if (!selected) return;
     BaseEventData e;
     if (key.key == EditKey::Return || key.key == EditKey::KeypadEnter)
-        Execute<ISubmitHandler>(selected, [&](ISubmitHandler& h) { h.OnSubmit(e); });
+        Submit();  // only what could be clicked: nothing under a fade or a covering panel
     else if (key.key == EditKey::Escape)
         Execute<ICancelHandler>(selected, [&](ICancelHandler& h) { h.OnCancel(e); });
 }

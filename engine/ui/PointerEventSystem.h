@@ -76,6 +76,18 @@ public:
     void SendEditKey(const KeyEventData& key);
     void SendEditKey(EditKey key) { SendEditKey(KeyEventData{key, false, false}); }
 
+    // --- keyboard and gamepad navigation ---
+    /// Moves the selection to the nearest usable widget in a screen direction (arrow keys,
+    /// d-pad). With nothing usable selected it selects the first widget (top-most, then
+    /// left-most) of the top-most canvas that has one. Only widgets the pointer could hit
+    /// at their centre count, so covered panels and a screen under a fade are skipped.
+    /// Returns the object selected, or null when nothing was there.
+    GameObject* Navigate(MoveDirection direction);
+    /// Presses the selected widget (Return, gamepad A); false when nothing usable is selected.
+    bool Submit();
+    /// Widgets that navigation can reach now, top-most canvas first.
+    std::vector<GameObject*> NavigableObjects() const;
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -92,6 +104,7 @@ private:
     void ProcessDrag(PointerEventData& data);
     void HandleEnterExit(PointerEventData& data, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* over);
+    bool IsNavigable(GameObject* object) const;
 
     std::map<int, PointerState> m_pointers;
     Ref<GameObject> m_selected;

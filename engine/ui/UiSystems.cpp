@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/serialize/AssetDatabase.h"
@@ -102,6 +103,16 @@ void UiSystems::FeedLiveInput() {
             live.lastRepeat[i] = now;
             es->SendEditKey({k.key, shift, control});
         }
+    }
+    // A gamepad moves the focus with the d-pad and presses with A (SDL's button
+    // numbers); not while the pointer is locked for mouse look, when A jumps.
+    constexpr int kPadA = 0, kPadUp = 11, kPadDown = 12, kPadLeft = 13, kPadRight = 14;
+    if (Cursor::lockState() != CursorLockMode::Locked) {
+        if (in.GetGamepadButtonDown(kPadUp)) es->Navigate(MoveDirection::Up);
+        if (in.GetGamepadButtonDown(kPadDown)) es->Navigate(MoveDirection::Down);
+        if (in.GetGamepadButtonDown(kPadLeft)) es->Navigate(MoveDirection::Left);
+        if (in.GetGamepadButtonDown(kPadRight)) es->Navigate(MoveDirection::Right);
+        if (in.GetGamepadButtonDown(kPadA)) es->Submit();
     }
     if (control) {
         if (in.GetKeyDown(KeyCode::A)) es->SendEditKey({EditKey::SelectAll, shift, true});
