@@ -13,6 +13,7 @@
 #include "game/RegisterGameDataTypes.h"
 #include "game/missionflow/MissionCurrentData.h"
 #include "game/missionflow/RegisterMissionTypes.h"
+#include "game/menus/RegisterMenuTypes.h"
 #include "kit/KitTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "platform/app/AppServices.h"
@@ -63,6 +64,7 @@ void AddLayers(const LayerOptions& options) {
         saltmarrow::RegisterGameDataTypes();
         saltmarrow::RegisterPlayerTypes();
         saltmarrow::RegisterMissionTypes();
+        saltmarrow::RegisterMenuTypes();
     });
     Runtime::AddStartupHook("sdk start", [] {
         Ostrel::Core::StartSdkCore();

@@ -5,6 +5,7 @@
 #include "engine/core/InstanceSlot.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -126,7 +127,18 @@ engine::CoroutineHandle ScreenFader::FadeSceneIn() {
 
 engine::CoroutineHandle ScreenFader::FadeSceneOut(FadeType type) {
     ScreenFader* f = Instance();
+    if (type == FadeType::Loading) f->MakeLoadingContent();
     return f->StartFade(f->GroupFor(type), 1.0f, false);
+}
+
+void ScreenFader::MakeLoadingContent() {
+    if (!loadingContent || m_loadingContentCopy || !loadingCanvasGroup) return;
+    m_loadingContentCopy = engine::Instantiate(loadingContent.get(), loadingCanvasGroup->transform());
+}
+
+void ScreenFader::DropLoadingContent() {
+    if (engine::GameObject* copy = m_loadingContentCopy.get()) engine::Destroy(copy);
+    m_loadingContentCopy = nullptr;
 }
 
 engine::CoroutineHandle ScreenFader::StartFade(CanvasGroup* group, float target, bool hideOthersAfter) {
@@ -154,12 +166,14 @@ engine::Routine ScreenFader::Fade(Ref<CanvasGroup> group, float target, bool hid
             live->blocksRaycasts = target > 0;
         }
     }
-    if (hideOthersAfter)
+    if (hideOthersAfter) {
         for (CanvasGroup* g : {faderCanvasGroup.get(), loadingCanvasGroup.get(), gameOverCanvasGroup.get()})
             if (g) {
                 g->alpha = 0;
                 g->blocksRaycasts = false;
             }
+        DropLoadingContent();
+    }
     m_fading = false;
     m_running = {};
 }
@@ -169,6 +183,7 @@ void ScreenFader::Reflect(engine::TypeBuilder<ScreenFader>& t) {
     t.Field("faderCanvasGroup", &ScreenFader::faderCanvasGroup);
     t.Field("loadingCanvasGroup", &ScreenFader::loadingCanvasGroup);
     t.Field("gameOverCanvasGroup", &ScreenFader::gameOverCanvasGroup);
+    t.Field("loadingContent", &ScreenFader::loadingContent);
 }
 
 }  // namespace kit

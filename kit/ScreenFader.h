@@ -12,6 +12,7 @@
 // own canvas groups); otherwise the first use makes a plain one.
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
 #include "engine/serialize/EnumNames.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ public:
     engine::Ref<engine::ui::CanvasGroup> faderCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> loadingCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> gameOverCanvasGroup;
+    /// Optional prefab made anew inside the loading look each time it covers the
+    /// screen, and removed once the screen is clear again, so what it shows (a
+    /// picture in turn, a spinner) starts fresh with every loading screen.
+    engine::Ref<engine::GameObject> loadingContent;
 
     /// The fader, made on first use when the scene has none.
     static ScreenFader* Instance();
@@ -63,8 +68,12 @@ private:
     engine::ui::CanvasGroup* GroupFor(FadeType type) const;
     void BuildDefaultOverlay();
 
+    void MakeLoadingContent();
+    void DropLoadingContent();
+
     bool m_fading = false;
     engine::CoroutineHandle m_running;
+    engine::Ref<engine::GameObject> m_loadingContentCopy;
 };
 
 }  // namespace kit

@@ -6,6 +6,7 @@ namespace engine::ui {
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    anyPressed.Invoke(this);
     onClick.Invoke();
 }
 

@@ -9,6 +9,9 @@ namespace engine::ui {
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     UiEvent<> onClick;
+    /// Heard for every press of any button, before its own listeners (click sounds,
+    /// analytics of a whole menu).
+    static inline Delegate<Button*> anyPressed;
 
     /// What a click does: runs the listeners when active and interactable.
     void Press();

@@ -88,6 +88,97 @@ def jetpack_loop(rng):
     return normalise(s[: n - fade], 0.55)
 
 
+def ui_click(rng, pitch):
+    """A short wooden tap with a tuned ring: buttons of the menus."""
+    n = int(0.09 * RATE)
+    noise = highpass(lowpass([rng.uniform(-1, 1) for _ in range(n)], 6000), 900)
+    env_tap = envelope(n, 0.0005, 0.006)
+    env_ring = envelope(n, 0.001, 0.025)
+    ring = [math.sin(2 * math.pi * pitch * i / RATE) + 0.4 * math.sin(2 * math.pi * pitch * 2.01 * i / RATE)
+            for i in range(n)]
+    return normalise([0.7 * a * ea + 0.6 * r * er for a, ea, r, er in zip(noise, env_tap, ring, env_ring)], 0.55)
+
+
+def typing_tick(rng):
+    """The quill-and-key tick of the end-of-game panel's typing."""
+    n = int(0.035 * RATE)
+    noise = highpass([rng.uniform(-1, 1) for _ in range(n)], 2500)
+    env = envelope(n, 0.0003, 0.004)
+    return normalise([x * e for x, e in zip(noise, env)], 0.35)
+
+
+# The menu's shanty: an original tune in D minor, 6/8 at a dotted quarter of
+# 80 a minute, eight bars (12 s) that loop without a seam.
+EIGHTH = 0.25
+SHANTY_MELODY = [  # (semitones from A4, eighths)
+    (-12, 2), (-7, 1), (-7, 2), (-5, 1),
+    (-4, 2), (-5, 1), (-7, 2), (-9, 1),
+    (-12, 2), (-9, 1), (-9, 2), (-7, 1),
+    (-5, 3), (-9, 3),
+    (-12, 2), (-7, 1), (-7, 2), (-5, 1),
+    (-4, 2), (-2, 1), (0, 2), (-4, 1),
+    (-5, 2), (-9, 1), (-12, 2), (-9, 1),
+    (-7, 6),
+]
+SHANTY_BASS = [-31, -24, -31, -24, -33, -26, -33, -36, -31, -24, -28, -33, -33, -36, -31, -24]  # two a bar
+
+
+def note_hz(semitones):
+    return 440.0 * 2 ** (semitones / 12.0)
+
+
+def squeezebox(freq, seconds, rng):
+    """A reedy accordion-like voice: two slightly detuned reeds with soft harmonics."""
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    for detune in (1.0, 1.004):
+        f = freq * detune
+        for h, amp in ((1, 1.0), (2, 0.55), (3, 0.35), (4, 0.2), (5, 0.12)):
+            w = 2 * math.pi * f * h / RATE
+            for i in range(n):
+                out[i] += amp * math.sin(w * i)
+    attack, release = int(0.02 * RATE), int(0.06 * RATE)
+    for i in range(n):
+        a = min(1.0, i / attack)
+        r = min(1.0, (n - i) / release)
+        out[i] *= a * r * (0.85 + 0.15 * math.sin(2 * math.pi * 5.5 * i / RATE))  # bellows wobble
+    return out
+
+
+def plucked_bass(freq, seconds):
+    n = int(seconds * RATE)
+    return [(math.sin(2 * math.pi * freq * i / RATE) + 0.3 * math.sin(4 * math.pi * freq * i / RATE)) *
+            math.exp(-i / (0.35 * RATE)) * min(1.0, i / (0.004 * RATE)) for i in range(n)]
+
+
+def stomp(rng):
+    n = int(0.18 * RATE)
+    thump = [math.sin(2 * math.pi * (90 - 45 * i / n) * i / RATE) for i in range(n)]
+    wood = lowpass([rng.uniform(-1, 1) for _ in range(n)], 1200)
+    env = envelope(n, 0.002, 0.045)
+    return [(0.9 * t + 0.35 * w) * e for t, w, e in zip(thump, wood, env)]
+
+
+def shanty(rng):
+    total = int(8 * 6 * EIGHTH * RATE)
+    mix = [0.0] * total
+
+    def add(samples, start, gain):
+        for i, v in enumerate(samples):
+            mix[(start + i) % total] += gain * v  # wraps round, so the loop has no seam
+
+    t = 0
+    for semis, eighths in SHANTY_MELODY:
+        add(squeezebox(note_hz(semis), eighths * EIGHTH * 0.96, rng), int(t * RATE), 0.16)
+        t += eighths * EIGHTH
+    for k, semis in enumerate(SHANTY_BASS):
+        add(plucked_bass(note_hz(semis), 3 * EIGHTH), int(k * 3 * EIGHTH * RATE), 0.5)
+    for bar in range(8):
+        for beat in (0, 3):
+            add(stomp(rng), int((bar * 6 + beat) * EIGHTH * RATE), 0.55 if beat == 0 else 0.4)
+    return normalise(mix, 0.7)
+
+
 def write(name, samples):
     path = os.path.join(OUT, name)
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples)
@@ -114,6 +205,10 @@ def sounds():
     for i, pitch in enumerate((150, 170, 190)):
         made[f"hurt_{i + 1}.wav"] = grunt(rng, pitch)
     made["jetpack_loop.wav"] = jetpack_loop(rng)
+    made["ui_click.wav"] = ui_click(rng, 1320)
+    made["ui_back.wav"] = ui_click(rng, 880)
+    made["typing_tick.wav"] = typing_tick(rng)
+    made["menu_shanty.wav"] = shanty(rng)
     return made
 
 

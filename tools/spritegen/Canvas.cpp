@@ -114,6 +114,11 @@ void Canvas::Glow(const Shape& silhouette, Rgba color, float radius) {
     });
 }
 
+void Canvas::Put(int x, int y, Rgba c) {
+    if (x < 0 || y < 0 || x >= m_rect.w || y >= m_rect.h) return;
+    m_pixels[static_cast<size_t>(m_rect.y + y) * m_width + m_rect.x + x] = {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1.0f};
+}
+
 std::vector<uint8_t> Canvas::Bytes() const {
     std::vector<uint8_t> out(m_pixels.size() * 4);
     for (size_t i = 0; i < m_pixels.size(); ++i) {

@@ -60,6 +60,9 @@ public:
     Rgba ink() const { return m_ink; }
     void SetInk(Rgba ink) { m_ink = ink; }
 
+    /// Sets one pixel of the selected rectangle (x, y from its top-left), opaque colours only.
+    void Put(int x, int y, Rgba color);
+
     /// 8-bit RGBA rows, top row first.
     std::vector<uint8_t> Bytes() const;
 

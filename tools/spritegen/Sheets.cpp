@@ -2,6 +2,7 @@
 
 #include "Art.h"
 #include "ArtInterface.h"
+#include "Paintings.h"
 
 namespace spritegen {
 
@@ -335,12 +336,42 @@ SheetDef RewardedItems() {
     return s;
 }
 
+// The menus' own pictures: the title emblem and the painted backdrops.
+Figure TitleEmblem() {
+    Figure f;
+    f.Add(art::ShipWheel().Fitted({50, 50}, 0.82f, {50, 50}));
+    Figure blade = art::Cutlass().Fitted({50, 50}, 0.78f, {50, 50});
+    f.Add(blade);  // the blade lies on a diagonal: a quarter turn crosses it
+    f.Add(blade.Turned(90, {50, 50}));
+    f.Add(art::Skull(ghostGreen).Fitted({50, 50}, 0.5f, {50, 48}));
+    return f;
+}
+
+SheetDef MenuArt() {
+    SheetDef s{"MenuArt", 520, {}};
+    s.sprites = {
+        Pic("TitleEmblem", 256, TitleEmblem()),
+        Drawn("TitleBoard", 256, 96, [](Canvas& c) { art::Ribbon(c, Rgba::Hex(0x7a3a1c)); }, {72, 0, 72, 0}),
+    };
+    return s;
+}
+
+SheetDef Painting(const char* sheetName, std::vector<const char*> pictures) {
+    SheetDef s{sheetName, paint::kWidth + 4, {}};
+    for (const char* p : pictures) {
+        std::string name = p;
+        s.sprites.push_back(Drawn(name, paint::kWidth, paint::kHeight, [name](Canvas& c) { paint::Paint(c, name); }));
+    }
+    return s;
+}
+
 }  // namespace
 
 std::vector<SheetDef> AllSheets() {
-    // The order the game's atlas manager builds them in.
+    // The order the game's atlas manager builds them in, then the menus' sheets.
     return {Icons(), Interface(), Options(), Targets(), Crosshairs(), Achievements(), ShopItems(), MinimapIcons(),
-            RewardedItems()};
+            RewardedItems(), MenuArt(), Painting("MenuBackground", {"MenuHorizon"}),
+            Painting("LoadingScreens", {"WreckIsle", "BoneCity", "FortIsland"})};
 }
 
 }  // namespace spritegen

@@ -1,5 +1,5 @@
 #pragma once
-// The nine sheets the game loads from "Sprites/".
+// The sheets the game loads from "Sprites/": the nine interface sheets and the menus' own.
 #include "Sheet.h"
 
 #include <vector>
