@@ -14,12 +14,36 @@ void CanvasController::OnDestroy() {
     s_Instance.Clear(this);
 }
 
-void CanvasController::enablePlayerControls() {
+void CanvasController::OnEnable() {
     if (defaultUI) defaultUI->SetActive(true);
 }
 
+// The meaning of each special control is the scene's; the indices are fixed.
+void CanvasController::ShowSpecial(size_t index, bool shown) const {
+    if (index < specialControls.size())
+        if (engine::GameObject* control = specialControls[index].get()) control->SetActive(shown);
+}
+
+void CanvasController::enablePlayerControls() {
+    ShowSpecial(0, false);
+    ShowSpecial(1, false);
+    ShowSpecial(2, true);
+    ShowSpecial(3, true);
+    ShowSpecial(4, true);
+    ShowSpecial(5, false);
+}
+
 void CanvasController::disablePlayerControls() {
-    if (defaultUI) defaultUI->SetActive(false);
+    ShowSpecial(2, false);
+    ShowSpecial(3, false);
+    ShowSpecial(4, false);
+}
+
+void CanvasController::DisableAllSpecialControlsOfLiveHud() { disableAllSpecialControls(); }
+
+void CanvasController::disableAllSpecialControls() {
+    if (CanvasController* hud = Instance())
+        for (size_t i = 0; i < hud->specialControls.size(); ++i) hud->ShowSpecial(i, false);
 }
 
 void CanvasController::Reflect(engine::TypeBuilder<CanvasController>& t) {
@@ -29,6 +53,7 @@ void CanvasController::Reflect(engine::TypeBuilder<CanvasController>& t) {
     t.Field("timer", &CanvasController::timer);
     t.Operation("enablePlayerControls", &CanvasController::enablePlayerControls);
     t.Operation("disablePlayerControls", &CanvasController::disablePlayerControls);
+    t.Operation("disableAllSpecialControls", &CanvasController::DisableAllSpecialControlsOfLiveHud);
 }
 
 }  // namespace saltmarrow

@@ -28,14 +28,22 @@ public:
     /// The bomb countdown display.
     engine::Ref<engine::GameObject> timer;
 
+    /// Player on foot: special controls 2, 3 and 4 shown, 0, 1 and 5 hidden.
     void enablePlayerControls() override;
+    /// Hides special controls 2, 3 and 4.
     void disablePlayerControls() override;
+    /// Hides every special control of the live HUD.
+    static void disableAllSpecialControls();
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<CanvasController>& t);
 
 private:
+    void ShowSpecial(size_t index, bool shown) const;
+    void DisableAllSpecialControlsOfLiveHud();  // the registered form of the class-level operation
+
     static inline engine::InstanceSlot<CanvasController> s_Instance;
 };
 

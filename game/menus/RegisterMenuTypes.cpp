@@ -1,7 +1,10 @@
 #include "game/menus/RegisterMenuTypes.h"
 
 #include "game/menus/FinishGamePanel.h"
+#include "game/menus/Menu.h"
+#include "game/menus/MissionSelectPanel.h"
 #include "game/menus/PanelSwitch.h"
+#include "game/menus/StartUI.h"
 #include "game/menus/UiClickSound.h"
 #include "game/menus/VolumeSlider.h"
 #include "game/scenes/ChangeScene.h"
@@ -29,6 +32,9 @@ void RegisterMenuTypes() {
     r.RegisterComponent<DontDestroy>("DontDestroy");
     r.RegisterComponent<TitleChanger>("TitleChanger");
     r.RegisterComponent<PlayScene0>("PlayScene0");
+    r.RegisterComponent<Menu>("Menu");
+    r.RegisterComponent<MissionSelectPanel>("MissionSelectPanel");
+    r.RegisterComponent<StartUI>("StartUI");
     r.RegisterComponent<FinishGamePanel>("FinishGamePanel");
     r.RegisterComponent<VolumeSlider>("VolumeSlider");
     r.RegisterComponent<PanelSwitch>("PanelSwitch");

@@ -21,14 +21,14 @@ TEST(ConsentEndToEnd, FirstStartAsksThenTheNextStartGoesStraightThrough) {
         auto click = game.Request({{"cmd", "click"}, {"object", "/ConsentScreen/Window/CardEdge/Card/Accept"}});
         EXPECT_EQ(click["clicked"], true) << click.dump();
         game.Request({{"cmd", "step"}, {"frames", 5}});
-        EXPECT_EQ(ActiveScene(game), "Game");
+        EXPECT_EQ(ActiveScene(game), "Splash");
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }
     {
         GameProcess game({"--data-dir", dir.string()});
         game.Request({{"cmd", "step"}, {"frames", 3}});
-        EXPECT_EQ(ActiveScene(game), "Game");
+        EXPECT_EQ(ActiveScene(game), "Splash");
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }

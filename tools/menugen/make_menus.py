@@ -170,8 +170,8 @@ def fader_prefab():
 
     def look(name, cid, colour, children=()):
         return obj(name, [stretch(), image(color=colour, raycast=True),
-                          {"type": "CanvasGroup", "id": cid, "fields": {"alpha": 0, "blocksRaycasts": False}}],
-                   children)
+                          {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksRaycasts": False}}],
+                   children, oid=cid)
 
     root = canvas_root("ScreenFader", 10000, [
         {"type": "ScreenFader", "fields": {
@@ -234,8 +234,10 @@ def mission_entry(name, locked):
         obj("NumberDisc", [rect((0, 1), None, (46, -44), (64, 64)), image(sprite("GorlundIcons", "Coin"),
                                                                           color=[0.7, 0.7, 0.7, 1] if locked else WHITE)],
             [obj("Number", [stretch(), text("1", 30, INK, bold=True)])]),
-        obj("Header", [rect((0, 1), (1, 1), (20, -44), (-140, 56), (0.5, 0.5)),
-                       text("Title", 30, ink, "MiddleLeft", bold=True)]),
+        obj("Header", [rect((0, 1), (1, 1), (22, -46), (-136, 70), (0.5, 0.5)),
+                       dict(text("Title", 30, ink, "MiddleLeft", bold=True),
+                            fields=dict(text("Title", 30, ink, "MiddleLeft", bold=True)["fields"],
+                                        resizeTextForBestFit=True, resizeTextMinSize=17, resizeTextMaxSize=30))]),
         obj("Description", [rect((0, 0), (1, 1), (-52, -36), (-140, -112), (0.5, 0.5)),
                             text("Description", 21, ink, "UpperLeft")]),
         obj("Target", [rect((1, 0), None, (-62, 62), (104, 104)),
@@ -256,18 +258,18 @@ def menu_scene():
     menu, main_panel, select_panel, notice = ids.take(), ids.take(), ids.take(), ids.take()
     templates, mission_list, back, prev, nxt, select = ids.take(), ids.take(), ids.take(), ids.take(), ids.take(), ids.take()
 
-    column_x = 470
+    column_x, top = 470, 95
     main = obj("MainMenuPanel", [stretch()], [
-        button("OpenWorld", "Open World", "Green", (column_x, 150), on_click=calls(menu, "OperWorld"),
+        button("OpenWorld", "Open World", "Green", (column_x, top), on_click=calls(menu, "OperWorld"),
                icon=sprite("GorlundIcons", "Map")),
-        button("Begin", "Begin", "Gold", (column_x, 20), on_click=calls(menu, "Begin"),
+        button("Begin", "Begin", "Gold", (column_x, top - 130), on_click=calls(menu, "Begin"),
                icon=sprite("GorlundIcons", "Play")),
-        button("Missions", "Missions", "Blue", (column_x, -110), on_click=calls(menu, "OpenMissionPanel"),
+        button("Missions", "Missions", "Blue", (column_x, top - 260), on_click=calls(menu, "OpenMissionPanel"),
                icon=sprite("GorlundIcons", "Mission")),
-        button("Quit", "Quit", "Red", (column_x, -240), on_click=calls(menu, "Quit"),
+        button("Quit", "Quit", "Red", (column_x, top - 390), on_click=calls(menu, "Quit"),
                icon=sprite("GorlundIcons", "Quit")),
         # The video offer: the rewards connect it (a video pays money).
-        button("RewardedVideo", "Free $10000", "Gold", (column_x, -390), size=(420, 96), font=36,
+        button("RewardedVideo", "Free $10000", "Gold", (column_x, top - 530), size=(420, 96), font=36,
                icon=sprite("GorlundIcons", "Video")),
     ] + title(330) + label("Tagline", "Castaway. Pirate. Legend.", 40, PARCHMENT,
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)

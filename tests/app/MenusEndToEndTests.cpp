@@ -1,0 +1,137 @@
+// The way a player goes through the menus, on the real executable and a fresh
+// data folder: consent, splash, menu, the open world, the pause menu, back to
+// the menu, a mission from the list, and quitting from the menu.
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+class Player {
+public:
+    explicit Player(GameProcess& game) : m_game(game) {}
+    json Ask(const json& request) {
+        json answer = m_game.Request(request);
+        EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    void Step(int frames) { Ask({{"cmd", "step"}, {"frames", frames}}); }
+    std::string Scene() { return Ask({{"cmd", "scene"}})["active"]; }
+    bool WaitScene(const std::string& name, int maxFrames) {
+        for (int f = 0; f < maxFrames && Scene() != name; f += 5) Step(5);
+        return Scene() == name;
+    }
+    bool Active(const std::string& path) { return Ask({{"cmd", "get"}, {"object", path}})["object"].value("active", false); }
+    bool WaitActive(const std::string& path, int maxFrames) {
+        for (int f = 0; f < maxFrames && !Active(path); f += 5) Step(5);
+        return Active(path);
+    }
+    /// Clicks the words on screen, as a player reads them.
+    void Click(const std::string& words) {
+        json answer = Ask({{"cmd", "click"}, {"text", words}});
+        EXPECT_EQ(answer.value("clicked", false), true) << words;
+    }
+    void Press(const char* key) {
+        Ask({{"cmd", "key"}, {"name", key}, {"down", true}});
+        Step(2);
+        Ask({{"cmd", "key"}, {"name", key}, {"down", false}});
+        Step(2);
+    }
+    json Field(const std::string& object, const std::string& component, const std::string& field) {
+        return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
+    }
+    float TimeScale() { return Ask({{"cmd", "time"}})["timeScale"]; }
+
+private:
+    GameProcess& m_game;
+};
+
+TEST(MenusEndToEnd, FromTheFirstStartThroughTheMenusIntoTheGameAndOut) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-menus-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto started = std::chrono::steady_clock::now();
+    GameProcess game({"--data-dir", dir.string()});
+    Player p(game);
+
+    p.Step(3);
+    ASSERT_EQ(p.Scene(), "Consent");
+    p.Click("ACCEPT & PLAY");
+    ASSERT_TRUE(p.WaitScene("Splash", 20));
+
+    // The splash bar rises to full in about a second, then the menu comes.
+    float last = -1;
+    int frames = 0;
+    while (p.Scene() == "Splash" && frames < 120) {
+        float fill = p.Field("/SplashCanvas/ProgressBar/Fill", "Image", "fillAmount");
+        EXPECT_GE(fill, last);
+        last = fill;
+        p.Step(5);
+        frames += 5;
+    }
+    EXPECT_EQ(p.Scene(), "Menu");
+    EXPECT_GT(last, 0.85f);
+    EXPECT_NEAR(frames / 60.0, 1.0, 0.2);
+    const double toMenu = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("process start to the first menu frame: %.0f ms (with the splash's second on the virtual clock)\n",
+                toMenu * 1000);
+
+    // The open world: the free game.
+    p.Step(70);  // the menu's fade-in
+    p.Click("Open World");
+    ASSERT_TRUE(p.WaitScene("Game", 300));
+    EXPECT_EQ(p.Field("MissionCurrentData", "MissionCurrentData", "current"), 0);
+    p.Step(80);
+
+    // Escape opens the pause menu in the free game; quit to the menu from it.
+    p.Press("Escape");
+    ASSERT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 0.0f);
+    p.Press("Escape");
+    EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 1.0f);
+    p.Press("Escape");
+    p.Click("Quit to Menu");
+    ASSERT_TRUE(p.WaitScene("Menu", 30));
+    EXPECT_EQ(p.TimeScale(), 1.0f);  // the menu runs again
+
+    // Mission 1 from the list: the game scene with its start panel.
+    p.Step(70);
+    p.Click("Missions");
+    p.Step(20);
+    p.Click("Castaway");
+    ASSERT_TRUE(p.WaitScene("Game", 300));
+    EXPECT_EQ(p.Field("MissionCurrentData", "MissionCurrentData", "current"), 1);
+    ASSERT_TRUE(p.WaitActive("MissionStartPanel", 200));
+    p.Step(30);
+    json texts = p.Ask({{"cmd", "texts"}})["texts"];
+    bool titleShown = false;
+    for (const json& t : texts) titleShown = titleShown || t["text"] == "Castaway";
+    EXPECT_TRUE(titleShown) << texts.dump();
+
+    // Once the mission runs, pause, back to the menu, and quit from there.
+    ASSERT_TRUE(p.WaitActive("/MissionFlow/MissionHud", 400));
+    p.Step(240);
+    p.Press("Escape");
+    ASSERT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
+    p.Click("Quit to Menu");
+    ASSERT_TRUE(p.WaitScene("Menu", 30));
+    p.Step(70);
+    std::filesystem::remove(dir / "shop_data.json");
+    std::filesystem::remove(dir / "mission_data.json");
+    p.Click("Quit");
+    game.Request({{"cmd", "step"}, {"frames", 90}});  // the fade to black, then the program ends
+    EXPECT_EQ(game.Finish(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "shop_data.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "mission_data.json"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
