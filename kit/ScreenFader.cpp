@@ -5,6 +5,7 @@
 #include "engine/core/InstanceSlot.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
@@ -132,8 +133,9 @@ engine::CoroutineHandle ScreenFader::FadeSceneOut(FadeType type) {
 }
 
 void ScreenFader::MakeLoadingContent() {
-    if (!loadingContent || m_loadingContentCopy || !loadingCanvasGroup) return;
-    m_loadingContentCopy = engine::Instantiate(loadingContent.get(), loadingCanvasGroup->transform());
+    if (loadingContent.empty() || m_loadingContentCopy || !loadingCanvasGroup) return;
+    if (engine::GameObject* prefab = engine::AssetDatabase::LoadPrefab(loadingContent))
+        m_loadingContentCopy = engine::Instantiate(prefab, loadingCanvasGroup->transform());
 }
 
 void ScreenFader::DropLoadingContent() {

@@ -15,6 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/serialize/EnumNames.h"
 
+#include <string>
+
 namespace engine {
 template <typename T> class TypeBuilder;
 }
@@ -39,10 +41,11 @@ public:
     engine::Ref<engine::ui::CanvasGroup> faderCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> loadingCanvasGroup;
     engine::Ref<engine::ui::CanvasGroup> gameOverCanvasGroup;
-    /// Optional prefab made anew inside the loading look each time it covers the
-    /// screen, and removed once the screen is clear again, so what it shows (a
-    /// picture in turn, a spinner) starts fresh with every loading screen.
-    engine::Ref<engine::GameObject> loadingContent;
+    /// Optional prefab (asset path) made anew inside the loading look each time it
+    /// covers the screen, and removed once the screen is clear again, so what it
+    /// shows (a picture in turn, a spinner) starts fresh with every loading screen.
+    /// Read on the first loading screen, not at start-up: its pictures are large.
+    std::string loadingContent;
 
     /// The fader, made on first use when the scene has none.
     static ScreenFader* Instance();

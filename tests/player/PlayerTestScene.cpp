@@ -5,6 +5,7 @@
 #include "game/GameData.h"
 #include "game/RegisterGameDataTypes.h"
 #include "game/missionflow/RegisterMissionTypes.h"
+#include "game/menus/RegisterMenuTypes.h"
 #include "kit/KitTypes.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
 
@@ -50,6 +51,7 @@ void FreshRuntime() {
         RegisterPlayerTypes();
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         RegisterMissionTypes();
+        RegisterMenuTypes();
         started = true;
     }
     FrameLoop::ResetRuntime();

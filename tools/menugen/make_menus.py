@@ -176,7 +176,7 @@ def fader_prefab():
     root = canvas_root("ScreenFader", 10000, [
         {"type": "ScreenFader", "fields": {
             "faderCanvasGroup": {"ref": black}, "loadingCanvasGroup": {"ref": loading},
-            "gameOverCanvasGroup": {"ref": over}, "loadingContent": {"asset": "Resources/Prefabs/Menus/LoadingContent"}}}],
+            "gameOverCanvasGroup": {"ref": over}, "loadingContent": "Resources/Prefabs/Menus/LoadingContent"}}],
         [look("Black", black, [0, 0, 0, 1]),
          look("Loading", loading, [0.05, 0.08, 0.12, 1]),
          look("GameOver", over, [0.27, 0.03, 0.03, 1],
@@ -239,7 +239,9 @@ def mission_entry(name, locked):
                             fields=dict(text("Title", 30, ink, "MiddleLeft", bold=True)["fields"],
                                         resizeTextForBestFit=True, resizeTextMinSize=17, resizeTextMaxSize=30))]),
         obj("Description", [rect((0, 0), (1, 1), (-52, -36), (-140, -112), (0.5, 0.5)),
-                            text("Description", 21, ink, "UpperLeft")]),
+                            dict(text("Description", 21, ink, "UpperLeft"),
+                                 fields=dict(text("Description", 21, ink, "UpperLeft")["fields"],
+                                             resizeTextForBestFit=True, resizeTextMinSize=14, resizeTextMaxSize=21))]),
         obj("Target", [rect((1, 0), None, (-62, 62), (104, 104)),
                        image(sprite("GorlundTargets", "Delivery"), color=[0.55, 0.55, 0.55, 1] if locked else WHITE,
                              preserveAspect=True)]),
