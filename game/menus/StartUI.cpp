@@ -8,6 +8,7 @@
 #include "player/PlayerInput.h"
 
 #include "kit/CameraShake.h"
+#include "sdk/core/CommandConsole.h"
 #include "kit/ScreenFader.h"
 #include "kit/TimelinePlayer.h"
 
@@ -29,7 +30,11 @@
 namespace saltmarrow {
 
 namespace {
+// Freeing the pointer is immediate. Locking it is the player input's business when
+// there is one: it locks for mouse look once the player has control again and
+// nothing covers the game (and never on a touch screen).
 void ShowPointer(bool shown) {
+    if (!shown && PlayerInput::Instance()) return;
     engine::Cursor::SetLockState(shown ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
     engine::Cursor::SetVisible(shown);
 }
@@ -85,8 +90,12 @@ bool StartUI::PauseButtonWorks() const {
 }
 
 void StartUI::Update() {
+    // Escape also closes the developer console: that press is the console's, not a pause.
+    const bool console = Ostrel::Core::CommandConsole::IsOpen();
+    const bool consoleHadIt = console || m_consoleWasOpen;
+    m_consoleWasOpen = console;
     PlayerInput* input = PlayerInput::Instance();
-    if (input && input->Pause() && PauseButtonWorks()) SwitchPauseState();
+    if (input && input->Pause() && !consoleHadIt && PauseButtonWorks()) SwitchPauseState();
 }
 
 void StartUI::SwitchPauseState() {
