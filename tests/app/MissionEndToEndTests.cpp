@@ -39,6 +39,7 @@ public:
     }
     Flat PositionOf(const std::string& object) { return FlatOf(Field(object, "Transform", "position")); }
     bool Active(const std::string& object) {
+        if (object.front() == '/') return Ask({{"cmd", "get"}, {"object", object}})["object"].value("active", false);
         json found = Ask({{"cmd", "find"}, {"name", object}})["objects"];
         return !found.empty() && found[0].value("active", false);
     }
@@ -199,6 +200,27 @@ TEST_F(MissionEndToEnd, DyingFailsTheMissionAndRetryStartsItAfresh) {
     EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "targetsKilled"), 0);
     EXPECT_EQ(bot.Field("Player", "Damageable", "currentHitPoints"), 100);
     EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 1.0);
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST_F(MissionEndToEnd, TheFreeGameMarkerOfTheNextMissionStartsIt) {
+    GameProcess game({"--data-dir", dir.string(), "--mission", "0"});
+    MissionBot bot(game);
+    bot.Step(30);
+    EXPECT_FALSE(bot.Active("MissionStartPanel"));
+    EXPECT_TRUE(bot.Active("MissionEntryPoint1"));
+    EXPECT_FALSE(bot.Active("MissionEntryPoint2")) << "later missions are hidden";
+    EXPECT_TRUE(bot.Active("/MissionFlow/MissionHolder/Mission0(Clone)/MissionEntryPoint1/UncompleteParticle"));
+    ASSERT_TRUE(bot.WalkTo(bot.PositionOf("MissionEntryPoint1"), 0.8f));
+    bot.Step(5);
+    ASSERT_TRUE(bot.Active("MissionStartButton"));
+    EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHolder/Mission0(Clone)/MissionEntryPoint1/MarkerCanvas/MissionTextPanel/Title"),
+              "Castaway");
+    EXPECT_TRUE(bot.Click("/MissionFlow/MissionHolder/Mission0(Clone)/MissionEntryPoint1/MarkerCanvas/MissionStartButton"));
+    ASSERT_TRUE(bot.WaitActive("MissionStartPanel", 300));
+    EXPECT_EQ(bot.Field("MissionCurrentData", "MissionCurrentData", "current"), 1);
+    EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionStartPanel/Sheet/Header"), "Castaway");
     game.Request({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
 }

@@ -73,6 +73,16 @@ def main():
     exe, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as data:
+        g = Game(exe, data, 0)
+        g.step(30)
+        marker = g.flat("MissionEntryPoint1")
+        g.walk_to(marker, 9.0)
+        g.shot(os.path.join(out, "mission-marker-free-game.png"))
+        g.walk_to(marker, 0.8)
+        g.step(5)
+        g.shot(os.path.join(out, "mission-marker-offer.png"))
+        g.quit()
+
         g = Game(exe, data, 1)
         g.step(90)
         g.shot(os.path.join(out, "mission-start-panel.png"))
