@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -104,6 +106,23 @@ json MissionRecord(const std::filesystem::path& dir, int id) {
     return {};
 }
 
+/// The saves are written off the game's main thread: give the disk a moment.
+std::string StatusOnDisk(const std::filesystem::path& dir, int id, const std::string& expected) {
+    std::string status;
+    for (int i = 0; i < 100; ++i) {
+        if (std::filesystem::exists(dir / "mission_data.json")) {
+            try {
+                status = MissionRecord(dir, id).value("missionStatus", "");
+            } catch (const std::exception&) {
+                status.clear();
+            }
+            if (status == expected) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return status;
+}
+
 class MissionEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,7 +158,7 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
         bot.Step(60);  // time slows to a standstill
         EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 0.0);
         EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHud/Cash/Amount"), "$1000");
-        EXPECT_EQ(MissionRecord(dir, 1)["missionStatus"], "completed");
+        EXPECT_EQ(StatusOnDisk(dir, 1, "completed"), "completed");
         EXPECT_TRUE(std::filesystem::exists(dir / "shop_data.json"));
 
         // Continue: picked from the command line like the mission list, so the next mission follows.
@@ -172,7 +191,7 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
         EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Reward"), "$2000");
         bot.Step(60);
         EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHud/Cash/Amount"), "$3000");
-        EXPECT_EQ(MissionRecord(dir, 3)["missionStatus"], "completed");
+        EXPECT_EQ(StatusOnDisk(dir, 3, "completed"), "completed");
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }
