@@ -428,7 +428,8 @@ void GameManager::SetActive(const engine::Ref<engine::GameObject>& object, const
 }
 
 void GameManager::DisableAllAudio() {
-    for (engine::AudioSource* source : engine::FindObjectsOfType<engine::AudioSource>(true)) source->SetEnabled(false);
+    // What plays now; the panels about to show keep their own sounds.
+    for (engine::AudioSource* source : engine::FindObjectsOfType<engine::AudioSource>()) source->SetEnabled(false);
 }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {

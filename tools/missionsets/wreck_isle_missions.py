@@ -239,11 +239,23 @@ def mission_flow():
         button("Leave", "Leave", "ButtonRed", (-200, -200), root_id, "CancelMission", size=(220, 74)),
         button("Menu", "Menu", "ButtonBlue", (200, -200), root_id, "QuitToMenu", size=(220, 74)),
     ], oid=failed_id)
-    finish = panel("FinishGamePanel", "The End", [
-        ui("Message", rect((0.5, 0.5), (0.5, 0.5), (0, 40), (620, 160)),
-           [text("Every island is free. The sea remembers your name.", 34, DARK_TEXT)]),
-        button("Menu", "Menu", "ButtonGold", (0, -160), root_id, "FinishMission"),
-    ], oid=finish_id, backdrop=0.8)
+    # After the last mission: the menus' typing panel on a larger sheet; Menu leaves through FinishMission.
+    title_id, message_id, small_id, tick_id = ids(), ids(), ids(), ids()
+    finish = ui("FinishGamePanel", stretch(), image(None, (0, 0, 0, 0.8), raycast=True), [
+        ui("Sheet", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 640)), image("GorlundInterface/PanelParchment") + [
+            {"type": "AudioSource", "id": tick_id, "fields": {"clip": "Audio/typing_tick.wav", "playOnAwake": False,
+                                                               "volume": 0.6}},
+            {"type": "FinishGamePanel", "fields": {"title": {"ref": title_id}, "message": {"ref": message_id},
+                                                   "smallPrint": {"ref": small_id},
+                                                   "typingSound": {"ref": tick_id}}}], [
+            ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (620, 110)), image("GorlundInterface/Ribbon"),
+               [ui("Title", stretch(), [text("", 40, (1, 0.96, 0.85, 1), style="Bold", oid=title_id)])]),
+            ui("Message", rect((0.5, 0.5), (0.5, 0.5), (0, 20), (760, 330)),
+               [text("", 28, DARK_TEXT, oid=message_id)]),
+            ui("SmallPrint", rect((0.5, 0), (0.5, 0), (0, 150), (760, 40)),
+               [text("", 20, DARK_TEXT, oid=small_id)]),
+            button("Menu", "Menu", "ButtonGold", (0, -250), root_id, "FinishMission"),
+        ])], active=False, oid=finish_id)
 
     panels = ui("MissionPanels", stretch(),
                 [{"type": "Canvas", "fields": {"sortingOrder": 20}}, {"type": "GraphicRaycaster"}],
