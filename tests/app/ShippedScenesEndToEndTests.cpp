@@ -77,6 +77,7 @@ TEST(ShippedScenesEndToEnd, StoredVolumesReachBothMixersOnTheFirstFrame) {
     {
         engine::KeyValueStore prefs(std::filesystem::path(dir) / "playerprefs.sqlite");
         prefs.SetFloat("MusicVolume", -20.0f);
+        prefs.SetFloat("TurboVolume", -7.5f);
         prefs.SetFloat("CrashVolume", -7.5f);
         ASSERT_TRUE(prefs.Save());
     }
@@ -84,7 +85,10 @@ TEST(ShippedScenesEndToEnd, StoredVolumesReachBothMixersOnTheFirstFrame) {
     game.Request({{"cmd", "step"}, {"frames", 1}});
     struct Case { const char* mixer; const char* parameter; float value; };
     for (const Case& c : {Case{"Audio/Mixers/Main", "MusicVolume", -20.0f}, Case{"Audio/Mixers/Main", "SFXVolume", 0.0f},
-                          Case{"Audio/Mixers/Vehicles", "CrashVolume", -7.5f},
+                          Case{"Audio/Mixers/Vehicles", "TurboVolume", -7.5f},
+                          // The pause menu gives the six effect parameters of the vehicle mixer the
+                          // stored "SFXVolume" when it starts.
+                          Case{"Audio/Mixers/Vehicles", "CrashVolume", 0.0f},
                           Case{"Audio/Mixers/Vehicles", "EngineVolume", 0.0f}}) {
         const json v = game.Request({{"cmd", "mixer"}, {"path", c.mixer}, {"parameter", c.parameter}});
         ASSERT_EQ(v["ok"], true) << v.dump();
