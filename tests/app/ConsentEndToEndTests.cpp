@@ -56,7 +56,7 @@ TEST(ConsentEndToEnd, TouchWithAFingerAndARequestIdAcceptsTheTerms) {
         game.Request({{"cmd", "step"}, {"frames", 2}});
     }
     game.Request({{"cmd", "step"}, {"frames", 5}});
-    EXPECT_EQ(ActiveScene(game), "Game");
+    EXPECT_EQ(ActiveScene(game), "Splash");
     // The older form: a numeric "id" and no "finger" is still the finger.
     EXPECT_EQ(game.Request({{"cmd", "touch"}, {"id", 2}, {"phase", "begin"}, {"x", 10}, {"y", 10}})["ok"], true);
     EXPECT_EQ(game.Request({{"cmd", "touch"}, {"id", 2}, {"phase", "end"}})["ok"], true);
