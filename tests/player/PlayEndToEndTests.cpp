@@ -73,6 +73,12 @@ TEST_F(PlayEndToEnd, TheFirstFrameShowsThePlayerFromBehind) {
     const Vec camera = Position(kCamera), player = Position("/Player");
     EXPECT_GT(Distance(camera, player), 3.0) << "the camera is on its anchor, not at the player's feet";
     EXPECT_GT(camera.y, player.y + 1.0);
+    // Keyboard and mouse: no on-screen stick or buttons, from the first frame on.
+    for (const char* control : {"Joystick", "Jump", "Attack"}) {
+        const json found = Do({{"cmd", "find"}, {"name", control}})["objects"];
+        ASSERT_FALSE(found.empty()) << control;
+        EXPECT_EQ(found[0]["active"], false) << control;
+    }
 }
 
 TEST_F(PlayEndToEnd, MouseLookLocksTheCursorAndReadsRelativeMotion) {
