@@ -16,9 +16,6 @@ std::vector<Target>& Registered() {
     return *targets;
 }
 
-// As the executable ends: scenes and services go down in order before static destruction.
-void ShutDownGame() { engine::Runtime::Shutdown(); }
-
 void RemoveScratch() {
     std::error_code ec;
     std::filesystem::remove_all(ScratchFolder(), ec);
@@ -60,7 +57,6 @@ void StartGameOnce() {
         options.assetsDir = SALTMARROW_SOURCE_DIR "/assets";
         saltmarrow::app::AddLayers({true});
         if (!engine::Runtime::Start(options)) Fail("the runtime does not start");
-        std::atexit(ShutDownGame);
         return true;
     }();
     (void)started;

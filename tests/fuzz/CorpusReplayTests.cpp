@@ -29,6 +29,11 @@ TEST(FuzzCorpus, EveryTargetHasACorpusAndEveryCorpusATarget) {
     for (const auto& t : saltmarrow::fuzz::Targets()) {
         targets.insert(t.name);
         EXPECT_FALSE(CorpusOf(t.name).empty()) << "fuzz/corpus/" << t.name << " has no seeds";
+        // Written by hand or kept from a crash, and named so: a fuzzer's own output stays in build/.
+        for (const fs::path& file : CorpusOf(t.name)) {
+            const std::string name = file.filename().string();
+            EXPECT_TRUE(name.rfind("seed-", 0) == 0 || name.rfind("finding-", 0) == 0) << file;
+        }
     }
     for (const auto& entry : fs::directory_iterator(SALTMARROW_FUZZ_CORPUS))
         EXPECT_TRUE(targets.count(entry.path().filename().string())) << entry.path() << " belongs to no target";
