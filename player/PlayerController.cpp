@@ -518,6 +518,8 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     view("verticalSpeed", &PlayerController::verticalSpeed);
     view("animatorForwardSpeed", &PlayerController::animatorForwardSpeed);
     t.Property<bool>("isGrounded", [](const PlayerController& p) { return p.m_IsGrounded; }, [](PlayerController&, bool) {});
+    t.Property<bool>("m_InAttack", [](const PlayerController& p) { return p.m_InAttack; }, [](PlayerController&, bool) {});
+    t.Property<bool>("m_InAttack2", [](const PlayerController& p) { return p.m_InAttack2; }, [](PlayerController&, bool) {});
     t.Property<bool>("respawning", [](const PlayerController& p) { return p.m_Respawning; }, [](PlayerController&, bool) {});
     t.Operation("Respawn", &PlayerController::Respawn);
     t.Operation("RespawnFinished", &PlayerController::RespawnFinished);

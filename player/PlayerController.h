@@ -156,6 +156,9 @@ public:
     /// camera's view axis by less than 5 and in clear view; none otherwise.
     engine::GameObject* AutoAimEnemy(engine::GameObject* camera, float cone);
     RangeWeapon* activeRangedWeapon() const;
+    /// Shows the firearm, selects the next available weapons and makes the player their owner
+    /// (when enabled, and again when a weapon set is handed over later).
+    void SetUpWeapons();
     MeleeWeapon* activeMeleeWeapon() const;
 
     void Awake() override;
@@ -187,7 +190,6 @@ private:
     void ChooseAttack();
     void AutoAim();
     void UpdateFireReadiness();
-    void SetUpWeapons();
     void UpdateAmmunition();
     void ShowAmmunitionText(bool show);
     bool IsAvailable(ItemType type) const;

@@ -33,6 +33,7 @@
 #include "player/projectiles/TrailController.h"
 #include "player/weapons/MeleeWeapon.h"
 #include "player/weapons/MuzzleFlash.h"
+#include "player/weapons/PlayerArsenal.h"
 #include "player/weapons/RangeWeapon.h"
 #include "player/boats/WorldBoundary.h"
 
@@ -66,6 +67,7 @@ void RegisterPlayerTypes() {
     r.RegisterComponent<MeleeWeapon>("MeleeWeapon");
     r.RegisterRecord<AttackPoint>("AttackPoint");
     r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
+    r.RegisterComponent<PlayerArsenal>("PlayerArsenal");
     r.RegisterComponent<EnemyBullet>("EnemyBullet");
     r.RegisterComponent<Arrow>("Arrow");
     r.RegisterComponent<Grenade>("Grenade");

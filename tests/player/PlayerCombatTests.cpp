@@ -266,3 +266,18 @@ TEST_F(PlayerCombatTest, AutoAimSnapsCharacterAndCameraOntoTheTargetUnlessTheVie
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerCombatTest, HoldingFireShootsThroughTheFiringAnimation) {
+    Carry(ItemType::M4, 0);
+    rig.controller->missionItems() = {ItemType::M4};
+    rig.controller->NextWeapon();
+    playertest::Settle(rig);
+    ScriptedInput::PressButton("Fire1");
+    playertest::Steps(40);  // 0.8 s: the firing clip loops at the weapon's fire rate
+    ScriptedInput::ReleaseAll();
+    EXPECT_GE(Shots(), 2);
+}
+
+}  // namespace

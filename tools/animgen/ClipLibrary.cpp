@@ -250,7 +250,9 @@ std::vector<ClipSpec> Make() {
         return p;
     });
     add("Firing", 0.35f, true, 8, [](float t) { return Aim(Path(t, {{0, 0}, {0.12f, 1}, {1, 0}})); },
-        {{0.02f, "RifleAttackStart", nullptr}, {0.9f, "RifleAttackEnd", nullptr}});
+        // The shot ends well before the exit at 0.95 so the release is seen first, and the exit is
+        // instant so no event of the next loop plays while leaving.
+        {{0.02f, "RifleAttackStart", nullptr}, {0.75f, "RifleAttackEnd", nullptr}});
     add("AirborneArms", 1.0f, true, 4, [](float t) {
         Pose p;
         p.euler["LeftUpperArm"] = {-20, 0, -35 - 4 * std::sin(kTau * t)};

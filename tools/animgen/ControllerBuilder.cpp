@@ -103,7 +103,7 @@ json PlayerController() {
                   {"states",
                    {State("Idle", "RangedIdle", {To("Fire", 0.05f, {If("RifleAttack"), If("CanFire")})}),
                     [] {
-                        json s = State("Fire", "Firing", {AfterExit("Idle", 0.95f, 0.1f, {IfNot("RifleAttack")})});
+                        json s = State("Fire", "Firing", {AfterExit("Idle", 0.95f, 0.0f, {IfNot("RifleAttack")})});
                         s["speedParameter"] = "FireRate";
                         return s;
                     }()}}}}};

@@ -209,6 +209,8 @@ def sounds():
     made["ui_back.wav"] = ui_click(rng, 880)
     made["typing_tick.wav"] = typing_tick(rng)
     made["menu_shanty.wav"] = shanty(rng)
+    from combat_sounds import combat_sounds
+    made.update(combat_sounds())
     return made
 
 
