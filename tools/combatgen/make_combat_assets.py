@@ -312,7 +312,9 @@ def hud():
             {"type": "Text", "fields": {"text": text, "fontSize": size, "color": [1, 0.93, 0.75, 1], "alignment": "MiddleRight"}}]}
     write("Resources/Prefabs/Weapons/CombatHud.prefab.json", [{
         "name": "CombatHud", "components": [
-            {"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 5}}],
+            {"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 5}},
+            {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080],
+                                                "matchWidthOrHeight": 0.5}}],
         "children": [
             {"name": "AmmoPanel", "components": [
                 {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
