@@ -1,0 +1,167 @@
+// Cost of combat: 1,000 pooled musket balls and 100 rockets with their
+// explosions among 50 damageable characters, with the shipped projectile
+// prefabs. Reports the frame's physics and projectile stages (FixedUpdate,
+// PhysicsStep, PhysicsCallbacks, Update) and the heap allocations made by each
+// shot (loading from the pool and launching) and by each whole frame.
+//   saltmarrow_combat_bench
+#include "player/RegisterPlayerTypes.h"
+#include "player/damage/Damageable.h"
+#include "player/weapons/RangeWeapon.h"
+
+#include "game/RegisterGameDataTypes.h"
+#include "kit/KitTypes.h"
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/serialize/AssetDatabase.h"
+#include "engine/serialize/TypeRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <new>
+
+// Every heap allocation of the process, counted.
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+using namespace saltmarrow;
+
+namespace {
+
+bool Start() {
+    static bool ok = [] {
+        RuntimeOptions options;
+        options.headless = true;
+        auto dir = std::filesystem::temp_directory_path() / "saltmarrow-combat-bench";
+        std::filesystem::remove_all(dir);
+        options.dataDir = dir.string();
+        if (!Runtime::Start(options)) return false;
+        RegisterGameDataTypes();
+        kit::RegisterKitTypes(TypeRegistry::Instance());
+        RegisterPlayerTypes();
+        return true;
+    }();
+    return ok;
+}
+
+struct Range {
+    std::vector<Damageable*> characters;
+    RangeWeapon* gun = nullptr;
+};
+
+// A sandy floor and 50 characters in a 10 x 5 block 20 to 40 ahead.
+Range Build(const char* projectile, int poolSize) {
+    FrameLoop::ResetRuntime();
+    Time::SetClockMode(Time::ClockMode::Virtual, 1.0f / 60.0f);
+    Random::InitState(7);
+    Range r;
+    GameObject* floor = GameObject::Create("Floor");
+    floor->SetLayer(LayerMask::NameToLayer("Environment"));
+    auto* box = floor->AddComponent<BoxCollider>();
+    box->center = Vector3(0, -0.5f, 30);
+    box->size = Vector3(200, 1, 200);
+    for (int i = 0; i < 50; ++i) {
+        GameObject* c = GameObject::Create("Character" + std::to_string(i));
+        c->SetLayer(LayerMask::NameToLayer("Enemy"));
+        c->transform()->SetPosition(Vector3(-9 + 2.0f * (i % 10), 0, 20 + 4.0f * (i / 10)));
+        auto* capsule = c->AddComponent<CapsuleCollider>();
+        capsule->center = Vector3(0, 0.9f, 0);
+        capsule->height = 1.8f;
+        capsule->radius = 0.35f;
+        auto* d = c->AddComponent<Damageable>();
+        d->maxHitPoints = 1 << 30;
+        d->invulnerabiltyTime = 0;
+        r.characters.push_back(d);
+    }
+    GameObject* g = GameObject::Create("Gun");
+    g->SetActive(false);
+    g->transform()->SetPosition(Vector3(0, 1.2f, 0));
+    r.gun = g->AddComponent<RangeWeapon>();
+    r.gun->projectile = AssetDatabase::LoadPrefab(projectile)->GetComponent<kit::Projectile>();
+    r.gun->maxAmmunition = 0;
+    r.gun->useObjectPooling = true;
+    r.gun->objectPoolSize = poolSize;
+    g->SetActive(true);
+    FrameLoop::Step(2);
+    return r;
+}
+
+void Run(benchmark::State& state, const char* projectile, int poolSize, int shots, int perFrame) {
+    if (!Start()) {
+        state.SkipWithError("the runtime did not start");
+        return;
+    }
+    const std::set<FrameStage> measured = {FrameStage::FixedUpdate, FrameStage::PhysicsStep, FrameStage::PhysicsCallbacks,
+                                           FrameStage::Update};
+    double stageMs = 0, frameMs = 0;
+    long long shotAllocations = 0, frameAllocations = 0, measuredShots = 0, frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Range r = Build(projectile, poolSize);
+        state.ResumeTiming();
+        // The first volley is the warm-up: the pool grows to what is in flight at once.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool measure = pass == 1;
+            for (int fired = 0; fired < shots;) {
+                for (int k = 0; k < perFrame && fired < shots; ++k, ++fired) {
+                    const Damageable* target = r.characters[size_t(fired * 7 % 50)];
+                    const Vector3 aim = target->transform()->position() + Vector3(0, 1, 0) - Vector3(0, 1.2f, 0);
+                    const long long before = g_allocations.load();
+                    r.gun->RifleAttack(aim);
+                    if (measure) {
+                        shotAllocations += g_allocations.load() - before;
+                        ++measuredShots;
+                    }
+                }
+                const long long before = g_allocations.load();
+                FrameLoop::Tick();
+                if (!measure) continue;
+                frameAllocations += g_allocations.load() - before;
+                ++frames;
+                for (const StageTiming& t : FrameLoop::lastTimings()) {
+                    if (measured.count(t.stage)) stageMs += t.milliseconds;
+                    frameMs += t.milliseconds;
+                }
+            }
+            FrameLoop::Step(120);  // let the last ones land
+        }
+    }
+    state.counters["ms_physics_and_projectiles"] = benchmark::Counter(stageMs / std::max<long long>(1, frames));
+    state.counters["ms_frame"] = benchmark::Counter(frameMs / std::max<long long>(1, frames));
+    state.counters["allocations_per_shot"] = benchmark::Counter(double(shotAllocations) / std::max<long long>(1, measuredShots));
+    state.counters["allocations_per_frame"] = benchmark::Counter(double(frameAllocations) / std::max<long long>(1, frames));
+}
+
+// 1,000 musket balls, 20 a frame (50 frames), from a pool of 64.
+void BM_ThousandPooledBullets(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/MusketBall", 64, 1000, 20); }
+BENCHMARK(BM_ThousandPooledBullets)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100 rockets, 2 a frame, each exploding with area damage, a sound and an effect.
+void BM_HundredRocketsWithExplosions(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/Rocket", 16, 100, 2); }
+BENCHMARK(BM_HundredRocketsWithExplosions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
