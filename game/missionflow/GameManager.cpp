@@ -453,6 +453,8 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
     t.Field("targetsKilled", &GameManager::targetsKilled);
     t.Field("bombPlanetd", &GameManager::bombPlanetd);
     t.Field("detonationTime", &GameManager::detonationTime);
+    t.Field("spawnPoint", &GameManager::m_spawnPoint);
+    t.Field("addCashSpawner", &GameManager::m_addCashSpawner);
     t.Property<bool>(
         "controlsEnabled", [](const GameManager& g) { return g.controlsEnabled(); },
         [](GameManager& g, bool v) { g.m_controlsEnabled = v; });

@@ -72,6 +72,8 @@ void DeliveryObject::Reflect(engine::TypeBuilder<DeliveryObject>& t) {
     t.Field("targetPointer", &DeliveryObject::targetPointer);
     t.Property<bool>("havePackage", [](const DeliveryObject& d) { return d.havePackage(); },
                      [](DeliveryObject& d, bool v) { d.m_havePackage = v; });
+    t.Field("startHeight", &DeliveryObject::m_startHeight);
+    t.Field("wayPoint", &DeliveryObject::m_wayPoint);
     t.Operation("PickUp", &DeliveryObject::PickUp);
 }
 

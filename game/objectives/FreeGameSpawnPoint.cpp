@@ -45,6 +45,8 @@ void FreeGameSpawnPoint::Reflect(engine::TypeBuilder<FreeGameSpawnPoint>& t) {
     t.Field("ally", &FreeGameSpawnPoint::ally);
     t.Field("spawnDistanceToPlayer", &FreeGameSpawnPoint::spawnDistanceToPlayer);
     t.Property<bool>("spawned", [](const FreeGameSpawnPoint& f) { return f.spawned(); }, [](FreeGameSpawnPoint&, bool) {});
+    t.Field("currentDistanceToPlayer", &FreeGameSpawnPoint::m_currentDistanceToPlayer);
+    t.Field("spawnedInstance", &FreeGameSpawnPoint::m_spawnedInstance);
     t.Property<float>("timeSinceSpawn", [](const FreeGameSpawnPoint& f) { return f.timeSinceSpawn(); },
                       [](FreeGameSpawnPoint&, float) {});
 }

@@ -40,6 +40,8 @@ void StealTarget::Entered() {
 void StealTarget::Reflect(engine::TypeBuilder<StealTarget>& t) {
     t.Field("targetPointer", &StealTarget::targetPointer);
     t.Property<bool>("inTarget", [](const StealTarget& s) { return s.inTarget(); }, [](StealTarget&, bool) {});
+    t.Field("startHeight", &StealTarget::m_startHeight);
+    t.Field("wayPoint", &StealTarget::m_wayPoint);
     t.Operation("Entered", &StealTarget::Entered);
 }
 

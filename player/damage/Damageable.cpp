@@ -167,6 +167,9 @@ void Damageable::Reflect(engine::TypeBuilder<Damageable>& t) {
     t.Field("hitForwardRotation", &Damageable::hitForwardRotation);
     t.Field("currentHitPoints", &Damageable::currentHitPoints);
     t.Field("smokeSpawned", &Damageable::smokeSpawned);
+    t.Field("smokeTemplate", &Damageable::smokeTemplate);
+    t.Field("m_Collider", &Damageable::m_Collider);
+    t.Property<bool>("schedule", [](const Damageable& d) { return d.hasScheduledDeath(); }, [](Damageable&, bool) {});
     t.Property<bool>(
         "isInvulnerable", [](const Damageable& d) { return d.isInvulnerable(); },
         [](Damageable& d, bool v) { d.SetInvulnerable(v); });

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +244,26 @@ TEST_F(MissionEndToEnd, TheFreeGameMarkerOfTheNextMissionStartsIt) {
     EXPECT_EQ(bot.TextOf("/MissionFlow/MissionPanels/MissionStartPanel/Sheet/Header"), "Castaway");
     game.Request({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST(MissionCommandLine, HelpListsTheMissionOptionAndABadIdIsRefused) {
+    auto run = [](const std::string& args) {
+        std::string out;
+        FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
+        if (!p) return std::make_pair(-1, out);
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        const int status = ::pclose(p);
+        return std::make_pair(WEXITSTATUS(status), out);
+    };
+    auto [helpCode, help] = run("--help");
+    EXPECT_EQ(helpCode, 0);
+    EXPECT_NE(help.find("--mission N"), std::string::npos) << help;
+    for (const char* bad : {"--mission -1", "--mission x", "--mission"}) {
+        auto [code, text] = run(bad);
+        EXPECT_EQ(code, 2) << bad;
+        EXPECT_NE(text.find("--mission"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/MissionsReferenceHolder.h"
 #include "game/missionflow/CashAddFloat.h"
 #include "player/damage/Damageable.h"
+#include "player/damage/HealthBar.h"
 
 #include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
@@ -14,6 +15,7 @@
 #include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -348,4 +350,27 @@ TEST_F(MissionFlow, ASaveThatFailsKeepsTheProgressAndNeverPaysTwice) {
     std::ifstream in(DataPath(DataManager::kMissionFileName));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("completed"), std::string::npos);
+}
+
+TEST_F(MissionFlow, TheHealthBarOfAPlayerWhoOwnsGodModeShowsNoDamage) {
+    for (bool god : {false, true}) {
+        SCOPED_TRACE(god);
+        SetUp();
+        StartScene(0);
+        if (god) store()->ShopData->buyItem(ItemType::godmode);
+        Damageable* player = Character("Player", "Player", "Player", 100);
+        Steps(1);
+        player->currentHitPoints = 40;
+        GameObject* bar = GameObject::Create("HealthBar");
+        bar->SetActive(false);
+        auto* fill = bar->AddComponent<ui::Image>();
+        fill->SetFillAmount(0.5f);
+        auto* health = bar->AddComponent<HealthBar>();
+        health->healthHolder = fill;
+        health->representedDamageable = player;
+        bar->SetActive(true);
+        Steps(3);
+        EXPECT_FLOAT_EQ(fill->fillAmount(), god ? 0.0f : 0.6f);
+        TearDown();
+    }
 }
