@@ -41,11 +41,7 @@ TEST(ShippedScenesEndToEnd, AFreshStartOfTheGameLogsNothingAtWarningLevel) {
     for (const json& line : game.Request({{"cmd", "log"}})["lines"]) {
         const std::string level = line["level"];
         if (level != "warning" && level != "error") continue;
-        const std::string text = line["text"];
-        // The first start has no remote-configuration file yet: the services
-        // teammate's change makes that line quiet; it is no concern of the scenes.
-        if (text.rfind("Remote config: fetch failed: no remote-configuration file", 0) == 0) continue;
-        problems += level + ": " + text + "\n";
+        problems += level + ": " + line["text"].get<std::string>() + "\n";
     }
     EXPECT_EQ(problems, "");
     Quit(game);
