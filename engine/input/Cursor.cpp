@@ -17,6 +17,7 @@ void Cursor::SetLockState(CursorLockMode mode) {
 }
 
 void Cursor::SetVisible(bool visible) {
+    if (visible == s_visible) return;  // asked every frame by whoever owns the pointer
     s_visible = visible;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
