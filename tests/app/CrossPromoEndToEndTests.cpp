@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const char* kModel = "/CrossPromotion";
-const char* kPicture = "/CrossPromoCanvas/CrossPromoWidget/Tile/Picture";
+const char* kPicture = "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile/Picture";
 
 std::string FreshDataDir(const char* name) {
     auto dir = fs::temp_directory_path() / ("saltmarrow-e2e-cp-" + std::string(name) + "-" + std::to_string(::getpid()));
@@ -73,7 +73,7 @@ TEST(CrossPromoEndToEnd, TheBundledCatalogueShowsTheTileTheWindowAndTheStorePage
     unsetenv("SALTMARROW_PROMO_CATALOGUE_URL");
     const std::string dir = FreshDataDir("bundled");
     GameProcess game({"--scene", "Game", "--data-dir", dir});
-    ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/CrossPromoWidget/Tile"); }));
+    ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile"); }));
     EXPECT_EQ(CurrentGame(game), "Lantern Keep");
     EXPECT_TRUE(fs::exists(fs::path(dir) / "icons" / "lantern_keep.png"));
 
@@ -102,6 +102,29 @@ TEST(CrossPromoEndToEnd, TheBundledCatalogueShowsTheTileTheWindowAndTheStorePage
         return Call(game, kPicture, "VideoPlayer", "loopCount").get<int>() >= 1;
     }, 1200));
     EXPECT_GT(hashes.size(), 5u) << "the clip's pictures change from frame to frame";
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+    fs::remove_all(dir);
+}
+
+TEST(CrossPromoEndToEnd, TheMenuShowsTheTileAndTheGameSceneKeepsItsPlace) {
+    unsetenv("SALTMARROW_PROMO_CATALOGUE_URL");
+    const std::string dir = FreshDataDir("menu");
+    GameProcess game({"--scene", "Menu", "--data-dir", dir});
+    const std::string menuTile = "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
+    ASSERT_TRUE(StepUntil(game, [&] { return Active(game, menuTile); }));
+    EXPECT_EQ(CurrentGame(game), "Lantern Keep");
+    // The refresh request moves the menu's tile to the next game that can be shown: a clip.
+    Call(game, "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget", "CPWidget", "CallRefresh");
+    ASSERT_TRUE(StepUntil(game, [&] { return CurrentGame(game) == "Tidewater Tycoon"; }, 30));
+    const std::string menuPicture = menuTile + "/Picture";
+    ASSERT_TRUE(StepUntil(game, [&] {
+        return Call(game, menuPicture.c_str(), "VideoPlayer", "frame").get<int>() > 2;
+    }));
+    // The application lives on across the scene load: the game's tile shows the same game at once.
+    ASSERT_EQ(game.Request({{"cmd", "load"}, {"scene", "Game"}})["ok"], true);
+    ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile"); }, 30));
+    EXPECT_EQ(CurrentGame(game), "Tidewater Tycoon");
     EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Finish(), 0);
     fs::remove_all(dir);
@@ -168,11 +191,11 @@ TEST(CrossPromoEndToEnd, ACatalogueServerFillsTheCacheAndTheNextStartUsesIt) {
     server.Cut("/videos/tidewater_tycoon.mp4", true);
     {
         GameProcess game({"--scene", "Game", "--data-dir", dir});
-        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/CrossPromoWidget/Tile"); }));
+        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile"); }));
         EXPECT_EQ(CurrentGame(game), "Lantern Keep");
         EXPECT_EQ(server.requests("/icons/lantern_keep.png"), 1);
         // The next game's clip is cut off mid-download: nothing partial is kept and the tile hides.
-        Call(game, "/CrossPromoCanvas/CrossPromoWidget", "CPWidget", "CallRefresh");
+        Call(game, "/CrossPromoCanvas/TileSlot/CrossPromoWidget", "CPWidget", "CallRefresh");
         ASSERT_TRUE(StepUntil(game, [&] { return server.requests("/videos/tidewater_tycoon.mp4") == 1; }, 60));
         game.Request({{"cmd", "step"}, {"frames", 30}});
         EXPECT_EQ(CurrentGame(game), "Tidewater Tycoon");
@@ -186,7 +209,7 @@ TEST(CrossPromoEndToEnd, ACatalogueServerFillsTheCacheAndTheNextStartUsesIt) {
     server.Cut("/videos/tidewater_tycoon.mp4", false);
     {
         GameProcess game({"--scene", "Game", "--data-dir", dir});
-        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/CrossPromoWidget/Tile"); }));
+        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile"); }));
         EXPECT_EQ(server.requests("/games.json"), 2) << "the catalogue is fetched once per run";
         EXPECT_EQ(server.requests("/icons/lantern_keep.png"), 1) << "the cached icon is used without a request";
         json cache = json::parse(Call(game, kModel, "CPModel", "assetsCache").get<std::string>());
