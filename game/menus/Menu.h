@@ -35,6 +35,8 @@ public:
     bool LoadGame();
 
     void Awake() override;
+    /// Escape (or a gamepad's B) on the mission list goes back to the main panel.
+    void Update() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<Menu>& t);
 

@@ -1,6 +1,7 @@
 #include "game/menus/RegisterMenuTypes.h"
 
 #include "game/menus/FinishGamePanel.h"
+#include "game/menus/FocusMarker.h"
 #include "game/menus/Menu.h"
 #include "game/menus/MissionSelectPanel.h"
 #include "game/menus/PanelSwitch.h"
@@ -39,6 +40,7 @@ void RegisterMenuTypes() {
     r.RegisterComponent<VolumeSlider>("VolumeSlider");
     r.RegisterComponent<PanelSwitch>("PanelSwitch");
     r.RegisterComponent<UiClickSound>("UiClickSound");
+    r.RegisterComponent<FocusMarker>("FocusMarker");
 }
 
 }  // namespace saltmarrow

@@ -8,6 +8,7 @@
 #include "kit/KitTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
+#include "sdk/notifications/NotificationTypes.h"
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/SceneManager.h"
@@ -47,6 +48,7 @@ void MenuScene::SetUp() {
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         saltmarrow::RegisterMissionTypes();
         saltmarrow::RegisterMenuTypes();
+        Temvik::Notifications::RegisterNotificationTypes(TypeRegistry::Instance());
         started = true;
     }
     FrameLoop::ResetRuntime();

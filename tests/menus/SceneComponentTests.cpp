@@ -2,14 +2,24 @@
 // volumes and time.
 #include "MenuTestScene.h"
 
+#include "game/menus/FinishGamePanel.h"
 #include "game/menus/StartUI.h"
+#include "game/scenes/DisableAfterTime.h"
+#include "game/scenes/DontDestroy.h"
+#include "game/scenes/LoadingCircle.h"
+#include "game/scenes/TitleChanger.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/RandomLoadingScreenImage.h"
 #include "game/scenes/SceneTransition.h"
 
 #include "kit/ScreenFader.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -20,6 +30,8 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteSheet.h"
+
+#include <cmath>
 
 using namespace engine;
 using namespace saltmarrow;
@@ -158,6 +170,65 @@ TEST_F(PauseMenu, NoPauseWhileTheScreenFadesAndExitOnlyWhenPaused) {
     pause->ExitPause();  // not paused: nothing to resume
     EXPECT_FALSE(pause->inPause());
     EXPECT_EQ(Time::timeScale(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneComponents, TheEndOfGamePanelTypesItsTextsWithATickThenGoes) {
+    GameObject* parent = GameObject::Create("FinishGamePanel");
+    GameObject* sheet = GameObject::Create("Sheet", parent->transform());
+    sheet->SetActive(false);
+    auto* panel = sheet->AddComponent<FinishGamePanel>();
+    auto make = [&](const char* name) { return GameObject::Create(name, sheet->transform())->AddComponent<ui::Text>(); };
+    panel->title = make("Title");
+    panel->message = make("Message");
+    panel->smallPrint = make("SmallPrint");
+    auto* tick = sheet->AddComponent<AudioSource>();
+    tick->clip = AssetDatabase::Load<AudioClip>("Audio/typing_tick.wav");
+    panel->typingSound = tick;
+    panel->title->text = "old";
+    Time::SetTimeScale(0);  // the game has stopped after the last mission: the panel types in real time
+    sheet->SetActive(true);
+    EXPECT_EQ(panel->title->text, "C");
+    Step(60);
+    EXPECT_GT(panel->title->text.size(), 1u);
+    EXPECT_TRUE(StepUntil([&] { return !panel->smallPrint->text.empty() && panel->smallPrint->text.back() == '.'; }, 60 * 60));
+    EXPECT_EQ(panel->title->text, "Congratulations!");
+    EXPECT_EQ(panel->message->text.substr(0, 52), "You have completed all currently available missions.");
+    EXPECT_TRUE(parent->activeSelf());
+    Step(60 * 15 + 10);
+    EXPECT_FALSE(parent->activeSelf());  // 15 s later the panel's parent goes
+}
+
+TEST_F(SceneComponents, SmallPiecesTitleSpinnerTimedHideAndKeptObjects) {
+    GameObject* title = GameObject::Create("Title");
+    title->SetActive(false);
+    title->AddComponent<ui::Text>()->text = "Placeholder";
+    title->AddComponent<TitleChanger>();
+    title->SetActive(true);
+    EXPECT_EQ(title->GetComponent<ui::Text>()->text, "Saltmarrow");
+
+    GameObject* spinner = ui::CreateUiObject("Spinner");
+    auto* circle = spinner->AddComponent<LoadingCircle>();
+    circle->rectComponent = spinner->GetComponent<ui::RectTransform>();
+    Step(60);
+    // 200 degrees a second (the first frame after it was added does not count).
+    EXPECT_NEAR(std::fmod(spinner->transform()->localEulerAngles().z + 720.0f, 360.0f), 200.0f, 5.0f);
+
+    GameObject* flash = GameObject::Create("Flash");
+    flash->AddComponent<DisableAfterTime>();
+    Step(20);
+    EXPECT_TRUE(flash->activeSelf());
+    Step(10);
+    EXPECT_FALSE(flash->activeSelf());  // after 0.4 s of game time
+
+    GameObject* kept = GameObject::Create("Kept");
+    kept->AddComponent<DontDestroy>();
+    Load("AnimationDemo");
+    EXPECT_NE(GameObject::Find("Kept"), nullptr);
+    EXPECT_EQ(GameObject::Find("Flash"), nullptr);
 }
 
 }  // namespace

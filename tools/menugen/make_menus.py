@@ -23,6 +23,19 @@ MAIN_MIXER = "Audio/Mixers/Main"
 VEHICLE_MIXER = "Audio/Mixers/Vehicles"
 
 
+FOCUS_IDS = [100000]
+
+
+def focus_frame():
+    """A gold frame round a widget, shown while it has the keyboard or gamepad focus."""
+    FOCUS_IDS[0] += 1
+    oid = FOCUS_IDS[0]
+    frame = obj("Focus", [rect((0, 0), (1, 1), (0, 0), (22, 22)),
+                          image(sprite("GorlundInterface", "Frame"), color=[1, 0.9, 0.45, 1], sliced=True)],
+                active=False, oid=oid)
+    return frame, {"type": "FocusMarker", "fields": {"marker": {"ref": oid}}}
+
+
 class Ids:
     def __init__(self):
         self.next = 1
@@ -113,7 +126,9 @@ def button(name, caption, colour, pos, size=(520, 110), anchor=(0.5, 0.5), on_cl
     comps = [rect(anchor, anchor, pos, size), image(sprite("GorlundInterface", "Button" + colour), sliced=True,
                                                      raycast=True),
              {"type": "Button", "fields": fields}] + list(extra_components)
-    children = []
+    frame, marker = focus_frame()
+    comps.append(marker)
+    children = [frame]
     if icon:
         children.append(obj("Icon", [rect((0, 0.5), (0, 0.5), (62, 4), (72, 72)), image(icon)]))
     if caption:
@@ -248,11 +263,16 @@ def mission_entry(name, locked):
         obj("New", [rect((1, 1), None, (-22, -20), (86, 86)), image(sprite("GorlundInterface", "New"))],
             [obj("NewText", [stretch(), text("NEW", 20, WHITE, bold=True)])], active=False),
     ]
+    components = [rect((0.5, 0.5), None, (0, 0), (340, 250)),
+                  image(sprite("GorlundInterface", card), sliced=True, raycast=True),
+                  {"type": "Button", "fields": fields}]
+    if not locked:
+        frame, marker = focus_frame()
+        children.append(frame)
+        components.append(marker)
     if locked:
         children.append(obj("Lock", [rect((1, 0), None, (-62, 62), (64, 64)), image(sprite("GorlundIcons", "Lock"))]))
-    return obj(name, [rect((0.5, 0.5), None, (0, 0), (340, 250)),
-                      image(sprite("GorlundInterface", card), sliced=True, raycast=True),
-                      {"type": "Button", "fields": fields}], children)
+    return obj(name, components, children)
 
 
 def menu_scene():
@@ -311,7 +331,7 @@ def menu_scene():
         {"type": "Menu", "id": menu, "fields": {
             "mainMenuPanel": {"ref": main_panel}, "missionsSelectPanel": {"ref": select_panel},
             "rewardedVideoStatement": {"ref": notice}}},
-        {"type": "HideLoading"}],
+        {"type": "HideLoading"}, {"type": "PlayScene0"}],
         [backdrop("Backdrop", sprite("MenuBackground", "MenuHorizon")), main, select_panel_obj, reward_notice,
          # Room kept free at the lower left for the cross-promotion widget.
          obj("CrossPromotionSlot", [rect((0, 0), None, (250, 190), (420, 300))])])
