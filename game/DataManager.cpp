@@ -129,22 +129,28 @@ void DataManager::OnDestroy() {
 
 void DataManager::OnApplicationFocus(bool) { Save(); }
 
+namespace {
+// A file may be written: its record exists, the store has its path, and an
+// unreadable old file was moved aside first. Logged when not.
+bool ReadyToWrite(const std::string& path, bool haveRecord, const char* what) {
+    if (!haveRecord) {
+        engine::Debug::LogError("DataManager: no ", what, " to save");
+        return false;
+    }
+    if (path.empty()) {
+        engine::Debug::LogError("DataManager: ", what, " saved before the store started");
+        return false;
+    }
+    return SaveFileGuard::SetAsideIfUnreadable(path);
+}
+}  // namespace
+
 bool DataManager::Save() {
     // A background save still writing would otherwise land after this one.
     engine::BackgroundWriter::Flush();
     bool ok = true;
     auto write = [&](const std::string& path, const auto& record, const char* what) {
-        if (!record) {
-            engine::Debug::LogError("DataManager: no ", what, " to save");
-            ok = false;
-            return;
-        }
-        if (path.empty()) {
-            engine::Debug::LogError("DataManager: ", what, " saved before the store started");
-            ok = false;
-            return;
-        }
-        if (!SaveFileGuard::SetAsideIfUnreadable(path)) {
+        if (!ReadyToWrite(path, record != nullptr, what)) {
             ok = false;
             return;
         }
@@ -179,15 +185,7 @@ void DataManager::SaveInBackground(std::function<void(bool ok)> done) {
         if (last && done) engine::MainThreadDispatcher::Post([done, allOk] { done(allOk); });
     };
     auto write = [&](const std::string& path, const auto& record, const char* what) {
-        std::string problem;
-        if (!record) problem = std::string("no ") + what + " to save";
-        else if (path.empty()) problem = std::string(what) + " saved before the store started";
-        if (!problem.empty()) {
-            engine::Debug::LogError("DataManager: ", problem);
-            report(false);
-            return;
-        }
-        if (!SaveFileGuard::SetAsideIfUnreadable(path)) {
+        if (!ReadyToWrite(path, record != nullptr, what)) {
             report(false);
             return;
         }
