@@ -195,7 +195,14 @@ std::shared_ptr<void> AssetDatabase::LoadErased(std::type_index type, const std:
         Debug::LogError("No loader for assets of type ", type.name(), " (asked for '", assetPath, "')");
         return nullptr;
     }
-    std::shared_ptr<void> asset = loader->second(assetPath);
+    std::shared_ptr<void> asset;
+    try {
+        asset = loader->second(assetPath);
+    } catch (const nlohmann::json::exception& e) {
+        // A member of another kind than the loader expects: the asset is broken, the game goes on.
+        Debug::LogError("Asset '", assetPath, "' is broken: ", e.what());
+        return nullptr;
+    }
     if (asset) s.cache[key] = asset;
     return asset;
 }

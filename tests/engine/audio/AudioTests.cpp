@@ -17,6 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -329,6 +332,21 @@ TEST(AudioAssetPaths, RefusedPathsAreNotOpened) {
         EXPECT_FALSE(log.Contains("Audio mixer " + path)) << path << ": the raw path was not tried";
     }
     AssetDatabase::ClearCache();
+}
+
+TEST(AudioAssetPaths, AMixerWithMembersOfAnotherKindIsBrokenNotFatal) {
+    const std::string shipped = AssetDatabase::root();
+    const auto folder = std::filesystem::temp_directory_path() / ("saltmarrow-broken-mixer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Broken.mixer.json") << R"({"name": 5, "groups": [{"name": ["Master"]}]})";
+    AssetDatabase::SetRoot(folder.string());
+    RegisterAudioTypes();
+    LogCapture log;
+    std::shared_ptr<AudioMixer> mixer;
+    EXPECT_NO_THROW(mixer = AssetDatabase::Load<AudioMixer>("Broken"));
+    EXPECT_TRUE(log.Contains("Broken", LogLevel::Warning));
+    AssetDatabase::SetRoot(shipped);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
