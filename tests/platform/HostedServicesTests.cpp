@@ -78,3 +78,20 @@ TEST_F(HostedServicesTest, DefaultInstanceUsesTheLocalFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exit that skips the orderly shutdown destroys the process-wide services during
+// static destruction; the registries they unregister from must still be there.
+TEST_F(HostedServicesTest, AnExitWithoutShutdownLeavesServicesNothingFreedToTouch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto& services = HostedServices::DefaultInstance();
+            (void)PushService::IsAlive(&services.push());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
