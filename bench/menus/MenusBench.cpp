@@ -83,7 +83,7 @@ void BM_MenuFrame(benchmark::State& state) {
     for (auto _ : state) FrameLoop::Tick();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MenuToGame(benchmark::State& state) {
     if (!StartRuntime()) {
