@@ -333,13 +333,19 @@ def menu_scene():
             "rewardedVideoStatement": {"ref": notice}}},
         {"type": "HideLoading"}, {"type": "PlayScene0"}],
         [backdrop("Backdrop", sprite("MenuBackground", "MenuHorizon")), main, select_panel_obj, reward_notice,
-         # Room kept free at the lower left for the cross-promotion widget.
-         obj("CrossPromotionSlot", [rect((0, 0), None, (250, 190), (420, 300))])])
+          # The cross-promotion tile at the lower left (its prefab is the cross-promotion's own).
+         obj("CrossPromotionSlot", [rect((0, 0), None, (250, 190), (420, 300))], [
+             obj("TileSlot", [rect((0.5, 0.5), None, (0, 0), (200, 242))],
+                 [{"name": "CrossPromoWidget", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoTile"}])])])
+    # The promotion's confirmation window, above the menu.
+    promo_window = obj("CrossPromoWindowCanvas", [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 40}},
+                                                  {"type": "GraphicRaycaster"}],
+                       [{"name": "CrossPromoWindow", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoWindow"}])
     music = {"name": "MenuMusic", "components": [
         {"type": "AudioSource", "fields": {"clip": "Audio/menu_shanty.wav", "loop": True, "playOnAwake": True,
                                            "volume": 0.8,
                                            "outputAudioMixerGroup": {"mixer": MAIN_MIXER, "group": "Music"}}}]}
-    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas]}
+    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas, promo_window]}
 
 
 # ------------------------------------------------------------------- pause menu
