@@ -185,6 +185,10 @@ void LocalPushService::Poll() {
     } else if (!m_tokenDelivered) {
         m_tokenDelivered = true;
         tokenReceived.Raise(m_token);
+        // Listeners answer the token by following topics, on this thread: deliver
+        // the waiting messages after those subscriptions, or they would be dropped.
+        if (!m_stopping.load()) m_thread.Post([this] { Poll(); });
+        return;
     }
     // Messages wait in the inbox until someone listens, as a real service holds them.
     if (messageReceived.size() == 0) return;

@@ -162,3 +162,16 @@ TEST_F(PushTest, PushCommandPostsAMessageTheGameReceives) {
 }
 
 }  // namespace
+
+TEST_F(PushTest, AMessageWaitingForATopicReachesTheListenerThatFollowsItOnTheToken) {
+    // As the SDK does: the token handler subscribes to the topic. The message was
+    // posted before; it must not be dropped in the poll that delivers the token.
+    std::string error;
+    ASSERT_FALSE(LocalPushService::Post(folder(), Topic("PUSH_RC", {{"CONFIG_STATE", "STALE"}}), &error).empty()) << error;
+    LocalPushService push(folder(), 0.01);
+    push.tokenReceived.Subscribe([&push](const std::string&) { push.SubscribeAsync("PUSH_RC"); });
+    Listen(push);
+    ASSERT_TRUE(Eventually([&] { return Count() == 1; }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received[0].data.at("CONFIG_STATE"), "STALE");
+}
