@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Invoker.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -169,6 +170,12 @@ void FrameLoop::ResetRuntime() {
     Invoker::Clear();
     Lifecycle::Reset();
     Time::Reset();
+    // Listeners of the scene events outlive the scenes; a lambda of an earlier
+    // caller (a test's stack frame) must not hear the next load.
+    SceneManager::sceneLoaded.Clear();
+    SceneManager::sceneUnloaded.Clear();
+    SceneManager::activeSceneChanged.Clear();
+    ResetRegistry::ResetAll();
 }
 
 }  // namespace engine

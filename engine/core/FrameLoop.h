@@ -57,7 +57,8 @@ public:
     static void SendApplicationFocus(bool hasFocus);
     static void SendApplicationPause(bool paused);
 
-    /// Back to a fresh runtime: destroys scenes, routines, clocks (tests).
+    /// Back to a fresh runtime: destroys scenes, routines and clocks, drops the
+    /// listeners of the scene events, then runs every reset of the ResetRegistry.
     static void ResetRuntime();
 };
 

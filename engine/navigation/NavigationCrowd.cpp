@@ -15,10 +15,8 @@ namespace engine {
 using namespace detail;
 
 namespace {
-void WarnAgent(const char* what) {
-    static std::atomic<int> count{0};
-    int n = count.fetch_add(1);
-    if (n < 10 || n % 1000 == 0) Debug::LogWarning("Navigation: ", what);
+void WarnAgent(detail::DetourWorld& w, const char* what) {
+    if (w.agentWarnings.Allow()) Debug::LogWarning("Navigation: ", what);
 }
 Vector3 V(const float* p) { return Vector3(p[0], p[1], p[2]); }
 }  // namespace
@@ -57,7 +55,7 @@ void DetourWorld::PlaceAgent(AgentSlot& a, const Vector3& position) {
     dtCrowdAgentParams p = CrowdParams(a.params);
     int idx = crowd->addAgent(pos, &p);
     if (idx < 0) {
-        WarnAgent("crowd is full; agent left out (raise the crowd capacity)");
+        WarnAgent(*this, "crowd is full; agent left out (raise the crowd capacity)");
         return;
     }
     a.crowdIndex = idx;
@@ -153,7 +151,7 @@ NavAgentHandle NavigationWorld::AddAgent(const Vector3& position, const NavAgent
     a.params = params;
     w.PlaceAgent(a, position);
     // Before any mesh exists every agent is off it; that is only worth a word once there is one.
-    if (!a.state.onNavMesh && w.crowd) WarnAgent("agent placed off the navmesh; it will not move until warped onto it");
+    if (!a.state.onNavMesh && w.crowd) WarnAgent(w, "agent placed off the navmesh; it will not move until warped onto it");
     ++w.liveAgents;
     return {slot, a.generation};
 }
@@ -203,7 +201,7 @@ NavMeshPathStatus NavigationWorld::SetDestination(NavAgentHandle h, const Vector
         return NavMeshPathStatus::PathInvalid;
     };
     if (a->crowdIndex < 0 || !w.crowd || !a->state.onNavMesh) {
-        WarnAgent("SetDestination on an agent that is not on a navmesh");
+        WarnAgent(w, "SetDestination on an agent that is not on a navmesh");
         return invalid();
     }
     NavMeshPath path;
@@ -275,7 +273,7 @@ bool NavigationWorld::Warp(NavAgentHandle h, const Vector3& position) {
     a->state.hasPath = false;
     a->state.pathStatus = NavMeshPathStatus::PathInvalid;
     w.PlaceAgent(*a, position);
-    if (!a->state.onNavMesh) WarnAgent("agent warped off the navmesh");
+    if (!a->state.onNavMesh) WarnAgent(w, "agent warped off the navmesh");
     return a->state.onNavMesh;
 }
 

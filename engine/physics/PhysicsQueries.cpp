@@ -22,10 +22,8 @@ constexpr float kMaxRayLength = 1.0e6f;
 
 // Bad query input is reported, but only now and then: a broken caller may ask
 // every frame.
-void WarnQuery(const char* what) {
-    static std::atomic<int> count{0};
-    int n = count.fetch_add(1);
-    if (n < 10 || n % 1000 == 0) Debug::LogWarning("Physics: ", what, " (query gives no hit)");
+void WarnQuery(const BulletWorld& w, const char* what) {
+    if (w.queryWarnings.Allow()) Debug::LogWarning("Physics: ", what, " (query gives no hit)");
 }
 
 bool HitTriggers(const BulletWorld& w, QueryTriggerInteraction q) {
@@ -117,18 +115,18 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
-bool PrepareRay(const Vector3& origin, const Vector3& direction, float& maxDistance, Vector3& dir) {
+bool PrepareRay(const BulletWorld& w, const Vector3& origin, const Vector3& direction, float& maxDistance, Vector3& dir) {
     if (!Vec3::IsFinite(origin) || !Vec3::IsFinite(direction)) {
-        WarnQuery("ray with a non-finite origin or direction");
+        WarnQuery(w, "ray with a non-finite origin or direction");
         return false;
     }
     float len = glm::length(direction);
     if (len < 1e-7f) {
-        WarnQuery("ray with a zero-length direction");
+        WarnQuery(w, "ray with a zero-length direction");
         return false;
     }
     if (std::isnan(maxDistance) || maxDistance < 0) {
-        WarnQuery("ray with a negative or NaN length");
+        WarnQuery(w, "ray with a negative or NaN length");
         return false;
     }
     dir = direction / len;
@@ -139,7 +137,7 @@ bool PrepareRay(const Vector3& origin, const Vector3& direction, float& maxDista
 int CastRay(const BulletWorld& w, const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
             QueryTriggerInteraction triggers, PhysicsRayHit* hits, int capacity, bool all) {
     Vector3 dir;
-    if (!hits || capacity <= 0 || !PrepareRay(origin, direction, maxDistance, dir)) return 0;
+    if (!hits || capacity <= 0 || !PrepareRay(w, origin, direction, maxDistance, dir)) return 0;
     // A little past the end, so a surface exactly at maxDistance still counts.
     const float length = maxDistance + 1e-3f;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
@@ -271,7 +269,7 @@ int Overlap(const BulletWorld& w, const Vector3& center, float radius, int mask,
             ColliderHandle* out, int capacity, int* total, bool stopAtFirst) {
     if (total) *total = 0;
     if (!Vec3::IsFinite(center) || !std::isfinite(radius) || radius < 0) {
-        WarnQuery("sphere overlap with a non-finite centre or a bad radius");
+        WarnQuery(w, "sphere overlap with a non-finite centre or a bad radius");
         return 0;
     }
     OverlapWalk walk(w, ToBt(center), radius, mask, HitTriggers(w, triggers), out, out ? std::max(capacity, 0) : 0);
@@ -333,13 +331,13 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, int layerMas
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
                               int layerMask, QueryTriggerInteraction triggers, PhysicsRayHit* hit) const {
+    const BulletWorld& w = *m_impl;
     Vector3 dir;
-    if (!PrepareRay(origin, direction, maxDistance, dir)) return false;
+    if (!PrepareRay(w, origin, direction, maxDistance, dir)) return false;
     if (!std::isfinite(radius) || radius <= 0) {
-        WarnQuery("sphere cast with a bad radius");
+        WarnQuery(w, "sphere cast with a bad radius");
         return false;
     }
-    const BulletWorld& w = *m_impl;
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));

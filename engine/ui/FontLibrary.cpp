@@ -1,6 +1,7 @@
 #include "engine/ui/FontLibrary.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/Resources.h"
 
 #include <map>
@@ -10,6 +11,9 @@ namespace engine::ui {
 namespace {
 std::map<std::string, std::shared_ptr<Font>>& Cache() {
     static std::map<std::string, std::shared_ptr<Font>> cache;
+    // A fresh runtime loads (and warns about) its fonts afresh.
+    static const bool resets = (ResetRegistry::Add("ui fonts", &FontLibrary::Clear), true);
+    (void)resets;
     return cache;
 }
 

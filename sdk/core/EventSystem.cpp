@@ -1,5 +1,6 @@
 #include "sdk/core/EventSystem.h"
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/Debug.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ Registry* g_bus = nullptr;
 Registry& MakeBus() {
     static Registry registry;
     g_bus = &registry;
+    // A fresh runtime starts with an empty bus.
+    engine::ResetRegistry::Add("sdk event bus", [] { EventSystem::Reset(); });
     return registry;
 }
 

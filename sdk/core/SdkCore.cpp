@@ -1,6 +1,7 @@
 #include "sdk/core/SdkCore.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "sdk/core/AccessPattern.h"
 #include "sdk/core/DisableSoundOnAd.h"
@@ -30,6 +31,8 @@ void StartSdkCore() {
         return;
     }
     g_started = true;
+    // A fresh runtime has no SDK running: the next start sets it up again.
+    engine::ResetRegistry::Add("sdk core start", [] { g_started = false; });
     MainThreadQueue::Init();
     Utilities::Prefs::InitTimes();
     DisableSoundOnAd::Init();

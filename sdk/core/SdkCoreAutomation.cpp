@@ -1,7 +1,7 @@
 #include "sdk/core/SdkCoreAutomation.h"
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/ui/InputField.h"
-
 #include "engine/runtime/Automation.h"
 #include "sdk/core/CommandConsole.h"
 #include "sdk/core/EventSystem.h"
@@ -19,6 +19,8 @@ using nlohmann::json;
 
 std::map<std::string, std::vector<json>, std::less<>>& Heard() {
     static std::map<std::string, std::vector<json>, std::less<>> heard;
+    static const bool resets = (engine::ResetRegistry::Add("sdk heard events", [] { heard.clear(); }), true);
+    (void)resets;
     return heard;
 }
 

@@ -1,6 +1,7 @@
 // Mission overrides delivered by remote configuration reach the running game's
 // catalogue: the shipped settings block, the scene's RemoteMissionSettings and the
 // data store together, with the local remote-configuration file as the server.
+#include "tests/support/Eventually.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +78,12 @@ TEST(RemoteMissionsEndToEnd, OverridesReplaceMissionsKeepingStatusAndBadTextsKee
     std::ofstream(dir / "remote_config.json") << config.dump();
 
     GameProcess game({"--scene", "Game", "--data-dir", dir.string()});
-    for (int i = 0; i < 200 && !RemoteConfigInitialised(game); ++i) game.Request({{"cmd", "step"}, {"frames", 6}});
-    ASSERT_TRUE(RemoteConfigInitialised(game));
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] {
+            game.Request({{"cmd", "step"}, {"frames", 6}});
+            return RemoteConfigInitialised(game);
+        },
+        testsupport::kGenerousLimit, std::chrono::milliseconds(10)));
 
     // Without "enabled" mission 5 becomes disabled; the player's status stays.
     const json m5 = Mission(game, 5);

@@ -19,7 +19,7 @@ struct Sync {
     static void Fetch(RemoteConfigClient& client, std::chrono::seconds expiration = kCacheExpiration) {
         std::atomic<bool> done{false};
         client.FetchAsync(expiration, [&] { done = true; });
-        ASSERT_TRUE(services_test::Eventually([&] { return done.load(); }, 20));
+        ASSERT_TRUE(services_test::Eventually([&] { return done.load(); }));
     }
     static bool Activate(RemoteConfigClient& client) {
         std::atomic<int> result{-1};

@@ -55,8 +55,8 @@ private:
     int m_port = 0;
 };
 
-/// Polls `condition` for up to `seconds`.
-inline bool Eventually(const std::function<bool()>& condition, double seconds = 5) {
+/// Polls `condition` for up to `seconds` (generous: sanitizer builds run many times slower).
+inline bool Eventually(const std::function<bool()>& condition, double seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (condition()) return true;

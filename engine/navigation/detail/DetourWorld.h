@@ -2,6 +2,7 @@
 // Private to engine/navigation: the Recast/Detour side of NavigationWorld.
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshTypes.h"
+#include "engine/core/WarningLimit.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -64,6 +65,7 @@ struct DetourWorld {
     std::vector<AgentSlot> agents;  // slot 0 unused
     std::vector<uint32_t> freeAgents;
     int liveAgents = 0;
+    WarningLimit agentWarnings;  // per world: a new world warns afresh
 
     bool BuildTiles(const NavMeshGeometry& g, const std::vector<std::pair<int, int>>& tiles, int& polygons, int& built);
     TileData BuildTile(const NavMeshGeometry& g, const std::vector<int>& triangles, int tx, int tz) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Private to engine/physics: the Bullet side of PhysicsWorld. Never include this
 // from a public header.
+#include "engine/core/WarningLimit.h"
 #include "engine/physics/PhysicsTypes.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -119,6 +120,9 @@ struct BulletWorld {
 
     std::array<uint32_t, 32> layerMatrix{};  // bit b of [a]: layers a and b collide
     bool queriesHitTriggers = true;
+    // Per world, so a new world warns afresh; queries are const, hence mutable.
+    mutable WarningLimit queryWarnings;
+    WarningLimit characterWarnings;
     Vector3 gravity{0, -9.81f, 0};
 
     std::unordered_map<uint64_t, PairState> pairs;

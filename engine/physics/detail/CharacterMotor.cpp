@@ -104,10 +104,8 @@ float AngleFromUp(const btVector3& n) {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-void WarnCharacter(const char* what) {
-    static std::atomic<int> count{0};
-    int n = count.fetch_add(1);
-    if (n < 10 || n % 1000 == 0) Debug::LogWarning("Physics: ", what);
+void WarnCharacter(BulletWorld& w, const char* what) {
+    if (w.characterWarnings.Allow()) Debug::LogWarning("Physics: ", what);
 }
 
 }  // namespace
@@ -124,11 +122,11 @@ int BulletWorld::MoveCharacter(ColliderRec& c, const Vector3& displacement) {
     CharacterDesc& d = s.desc;
     s.hits.clear();
     if (!d.enabled || !c.inWorld) {
-        WarnCharacter("Move called on a character capsule that is disabled");
+        WarnCharacter(*this, "Move called on a character capsule that is disabled");
         return s.flags;
     }
     if (!Vec3::IsFinite(displacement)) {
-        WarnCharacter("character capsule given a non-finite displacement; not moved");
+        WarnCharacter(*this, "character capsule given a non-finite displacement; not moved");
         return s.flags;
     }
     const Vector3 startPosition = d.position;
