@@ -10,11 +10,12 @@ namespace engine::ui {
 
 namespace {
 std::map<std::string, std::shared_ptr<Font>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Font>> cache;
+    // Never destroyed: a reset may run from an exit handler, after static destruction began.
+    static auto* cache = new std::map<std::string, std::shared_ptr<Font>>();
     // A fresh runtime loads (and warns about) its fonts afresh.
     static const bool resets = (ResetRegistry::Add("ui fonts", &FontLibrary::Clear), true);
     (void)resets;
-    return cache;
+    return *cache;
 }
 
 bool IsBuiltInName(const std::string& n) {

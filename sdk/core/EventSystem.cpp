@@ -54,11 +54,12 @@ struct Registry {
 Registry* g_bus = nullptr;
 
 Registry& MakeBus() {
-    static Registry registry;
-    g_bus = &registry;
+    // Never destroyed: a reset may run from an exit handler, after static destruction began.
+    static Registry* registry = new Registry();
+    g_bus = registry;
     // A fresh runtime starts with an empty bus.
     engine::ResetRegistry::Add("sdk event bus", [] { EventSystem::Reset(); });
-    return registry;
+    return *registry;
 }
 
 inline Registry& Bus() { return g_bus ? *g_bus : MakeBus(); }

@@ -18,10 +18,11 @@ namespace {
 using nlohmann::json;
 
 std::map<std::string, std::vector<json>, std::less<>>& Heard() {
-    static std::map<std::string, std::vector<json>, std::less<>> heard;
-    static const bool resets = (engine::ResetRegistry::Add("sdk heard events", [] { heard.clear(); }), true);
+    // Never destroyed: a reset may run from an exit handler, after static destruction began.
+    static auto* heard = new std::map<std::string, std::vector<json>, std::less<>>();
+    static const bool resets = (engine::ResetRegistry::Add("sdk heard events", [] { heard->clear(); }), true);
     (void)resets;
-    return heard;
+    return *heard;
 }
 
 // One owner for every recording listener; the operation name is the event.
