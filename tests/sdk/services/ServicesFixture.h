@@ -116,8 +116,11 @@ protected:
     void WriteConfig(const std::string& json) { std::ofstream(dir / "remote_config.json") << json; }
 
     /// Ticks frames (letting the service threads run) until `done` or the limit.
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
+    /// Runs frames until `done` holds; the services answer on their own threads, so
+    /// the limit is real time and generous (sanitizer builds run many times slower).
+    bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (done()) return true;
             engine::FrameLoop::Tick();
             std::this_thread::sleep_for(std::chrono::microseconds(300));
