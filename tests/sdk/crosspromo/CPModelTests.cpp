@@ -201,8 +201,12 @@ TEST_F(CrossPromoTest, UnsafeNamesAndAddressesAreRefusedAndWriteNothing) {
         {"a file address", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"IconName", "a.png"}, {"IconUrl", "file:///etc/"}}},
         {"an ftp address", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"VideoIconUrl", "ftp://example.com/a.mp4"}}},
         {"a redirect to a file", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"IconName", "a.png"}, {"IconUrl", server.url("/redirect/")}}},
+        {"a picture too large", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"IconName", "big.png"}}},
+        {"not a picture", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"IconName", "page.png"}}},
         {"a bundled address from a remote catalogue", {{"Name", "A"}, {"PlayStoreBundle", "a.app"}, {"IconName", "lantern_keep.png"}, {"IconUrl", "bundle://CrossPromo/icons/"}}},
     };
+    Serve("/icons/big.png", PngBytes(4097, 1));
+    Serve("/icons/page.png", "<html>not found</html>");
     routes["/redirect/a.png"] = [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("file:///etc/passwd");
     };
@@ -218,6 +222,8 @@ TEST_F(CrossPromoTest, UnsafeNamesAndAddressesAreRefusedAndWriteNothing) {
         EXPECT_FALSE(fs::exists(dir.parent_path() / "evil.png"));
         EXPECT_FALSE(fs::exists("/tmp/evil.png"));
         EXPECT_FALSE(fs::exists(dir / "icons" / "sub"));
+        EXPECT_FALSE(fs::exists(dir / "icons" / "big.png"));
+        EXPECT_FALSE(fs::exists(dir / "icons" / "page.png"));
     }
 }
 
