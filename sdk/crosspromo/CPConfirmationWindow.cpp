@@ -1,13 +1,13 @@
 #include "sdk/crosspromo/CPConfirmationWindow.h"
 
 #include "engine/core/Debug.h"
-#include "engine/net/Picture.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "sdk/crosspromo/CPApplication.h"
 #include "sdk/crosspromo/CPModel.h"
 #include "sdk/crosspromo/CPNotification.h"
 #include "sdk/crosspromo/CPView.h"
 #include "sdk/crosspromo/CPWidget.h"
+#include "sdk/crosspromo/PictureFile.h"
 
 #include <system_error>
 
@@ -69,21 +69,15 @@ void CPConfirmationWindow::Setup(Game* game) {
 
 void CPConfirmationWindow::SetTextureData(const std::string& path) {
     std::string error;
-    auto picture = engine::Picture::LoadFile(path, &error);
-    if (!picture || picture->empty() || picture->width > CPModel::kMaxPictureSide ||
-        picture->height > CPModel::kMaxPictureSide) {
-        Log("Cannot show picture " + path + (error.empty() ? std::string() : ": " + error));
+    auto texture = LoadPictureTexture(path, error);
+    if (!texture) {
+        Log("Cannot show picture " + path + ": " + error);
         return;
     }
     if (!icon) return;
-    auto texture = std::make_shared<engine::Texture2D>(picture->width, picture->height);
-    const size_t row = static_cast<size_t>(picture->width) * 4;
-    for (int y = 0; y < picture->height; ++y)
-        std::copy_n(picture->pixels.data() + y * row, row, texture->data().data() + (picture->height - 1 - y) * row);
-    texture->Apply();
     icon->texture = texture;
     icon->uvRect = {0, 0, 1, 1};
-    CPWidget::KeepAspect(icon.get(), picture->width, picture->height);
+    CPWidget::KeepAspect(icon.get(), texture->width(), texture->height());
 }
 
 void CPConfirmationWindow::SetVideoData(const std::string& path) {

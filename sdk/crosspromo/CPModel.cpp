@@ -10,6 +10,7 @@
 #include "sdk/core/GameConfig.h"
 #include "sdk/crosspromo/CPApplication.h"
 #include "sdk/crosspromo/CPNotification.h"
+#include "sdk/crosspromo/PictureFile.h"
 
 #include <cstdlib>
 #include <memory>
@@ -217,25 +218,14 @@ engine::Routine CPModel::LoadAsset(Game* game) {
 void CPModel::SetTextureData(Game& game, const std::string& path) {
     game.IconPath = path;
     std::string error;
-    auto picture = engine::Picture::LoadFile(path, &error);
-    if (!picture || picture->empty()) {
+    auto texture = LoadPictureTexture(path, error);
+    if (!texture) {
         Log("Cannot decode icon " + path + ": " + error);
         return;
     }
-    if (picture->width > kMaxPictureSide || picture->height > kMaxPictureSide) {
-        Log("Icon too large: " + path);
-        return;
-    }
-    auto texture = std::make_shared<engine::Texture2D>(picture->width, picture->height);
-    // Pictures are top row first, textures bottom row first.
-    const size_t row = static_cast<size_t>(picture->width) * 4;
-    auto& dst = texture->data();
-    for (int y = 0; y < picture->height; ++y)
-        std::copy_n(picture->pixels.data() + y * row, row, dst.data() + (picture->height - 1 - y) * row);
-    texture->Apply();
     game.Icon = texture;
-    game.IconAsSprite = engine::Sprite::Create(texture, engine::Rect{0, 0, float(picture->width), float(picture->height)},
-                                               {0.5f, 0.5f}, 100.0f, game.Name);
+    game.IconAsSprite = engine::Sprite::Create(
+        texture, engine::Rect{0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f}, 100.0f, game.Name);
     Notify(CPNotification::AdvertiseLoaded);
 }
 

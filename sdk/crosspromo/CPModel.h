@@ -8,6 +8,7 @@
 #include "sdk/core/MVC/Model.h"
 #include "sdk/crosspromo/AssetsCache.h"
 #include "sdk/crosspromo/Game.h"
+#include "sdk/crosspromo/PictureFile.h"
 
 #include <cstdint>
 #include <deque>
@@ -29,7 +30,6 @@ class CPModel : public Core::MVC::Model<CPApplication> {
 public:
     static constexpr size_t kMaxIconBytes = 4u << 20;
     static constexpr size_t kMaxVideoBytes = 16u << 20;
-    static constexpr int kMaxPictureSide = 4096;
 
     int32_t TimeOut = 10;  // not used
     /// Games of `dataFile` (the model owns the catalogue; these point into it).
