@@ -15,6 +15,7 @@
 #include "game/missionflow/RegisterMissionTypes.h"
 #include "game/menus/RegisterMenuTypes.h"
 #include "kit/KitTypes.h"
+#include "npc/RegisterNpcTypes.h"
 #include "player/RegisterPlayerTypes.h"
 #include "platform/app/AppServices.h"
 #include "platform/remoteconfig/HostedServices.h"
@@ -63,6 +64,7 @@ void AddLayers(const LayerOptions& options) {
     Runtime::AddStartupHook("game types", [] {
         saltmarrow::RegisterGameDataTypes();
         saltmarrow::RegisterPlayerTypes();
+        saltmarrow::RegisterNpcTypes();
         saltmarrow::RegisterMissionTypes();
         saltmarrow::RegisterMenuTypes();
     });

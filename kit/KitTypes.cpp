@@ -8,6 +8,7 @@
 #include "kit/RandomAudioPlayer.h"
 #include "kit/ScreenFader.h"
 #include "kit/SpawnEffect.h"
+#include "kit/NavigationMotor.h"
 #include "kit/TargetDistributor.h"
 #include "kit/TimelinePlayer.h"
 
@@ -18,6 +19,7 @@ namespace kit {
 void RegisterKitTypes(engine::TypeRegistry& r) {
     r.RegisterComponent<Projectile>("Projectile");
     r.RegisterComponent<TargetDistributor>("TargetDistributor");
+    r.RegisterComponent<NavigationMotor>("NavigationMotor");
     r.RegisterComponent<CameraShake>("CameraShake");
     r.RegisterComponent<RigCamera>("RigCamera");
     r.RegisterComponent<RandomAudioPlayer>("RandomAudioPlayer");

@@ -1,5 +1,6 @@
 #include "PlayerTestScene.h"
 
+#include "npc/RegisterNpcTypes.h"
 #include "player/RegisterPlayerTypes.h"
 
 #include "game/GameData.h"
@@ -49,6 +50,7 @@ void FreshRuntime() {
         RegisterGameDataTypes();
         kit::RegisterKitTypes(TypeRegistry::Instance());
         RegisterPlayerTypes();
+        RegisterNpcTypes();
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         RegisterMissionTypes();
         RegisterMenuTypes();

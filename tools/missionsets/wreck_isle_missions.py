@@ -331,22 +331,10 @@ def destination(ids, name, x, z, detonation_time=None, hint_child=True):
             "children": children}
 
 
-def skeleton_template():
-    """Until the skeletons fight, a skeleton that can be hurt and killed: counted
-    on the "Enemy" layer, its rig the game's skeleton."""
-    return {"objects": [{
-        "name": "Skeleton", "prefab": "Animation/Rigs/SkeletonRig", "layer": "Enemy",
-        "components": [
-            {"type": "CapsuleCollider", "fields": {"height": 1.8, "radius": 0.35, "center": [0, 0.9, 0]}},
-            {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
-            {"type": "Damageable", "fields": {"maxHitPoints": 30, "invulnerabiltyTime": 0.3}},
-        ]}]}
-
-
 def enemy_spawn(x, z, yaw, count, reach=70):
     return {"name": "EnemySpawnPoint", "position": at(x, z, 0.05), "rotation": [0, yaw, 0],
             "components": [{"type": "EnemySpawnPoint", "fields": {
-                "spawnTemplate": {"asset": ASSET + "/Skeleton"}, "howManySpawn": count,
+                "spawnTemplate": {"asset": "Resources/Prefabs/Characters/Skeleton"}, "howManySpawn": count,
                 "spawnDistanceToPlayer": reach}}]}
 
 
@@ -481,7 +469,6 @@ def main():
             json.dump(m, f)
             f.write("\n")
     write("MissionFlow.prefab.json", mission_flow())
-    write("Skeleton.prefab.json", skeleton_template())
     for i, build in enumerate([mission0, mission1, mission2, mission3, mission4]):
         write("Mission%d.prefab.json" % i, build())
 

@@ -179,6 +179,50 @@ def shanty(rng):
     return normalise(mix, 0.7)
 
 
+def death_cry(rng, pitch):
+    """A longer grunt whose pitch falls away: the last breath of a character."""
+    n = int(0.7 * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / n
+        phase += pitch * (1.15 - 0.6 * t) / RATE
+        out.append(2 * (phase % 1.0) - 1)
+    voice = lowpass(highpass(out, 350), 1100)
+    breath = lowpass([rng.uniform(-1, 1) for _ in range(n)], 2500)
+    env = envelope(n, 0.03, 0.3)
+    return normalise([(a + 0.12 * b) * e for a, b, e in zip(voice, breath, env)], 0.75)
+
+
+def bone_rattle(rng):
+    """Dry clicks of bones knocking together."""
+    n = int(0.45 * RATE)
+    out = [0.0] * n
+    for _ in range(9):
+        at = rng.randrange(0, n - 400)
+        pitch = rng.uniform(1800, 3200)
+        for i in range(400):
+            out[at + i] += math.sin(2 * math.pi * pitch * i / RATE) * math.exp(-i / 60.0)
+    return normalise(highpass(out, 800), 0.6)
+
+
+def gunshot(rng, weight):
+    """A black-powder crack: a bright burst over a low thump, heavier for cannons."""
+    n = int((0.35 + 0.6 * weight) * RATE)
+    noise = [rng.uniform(-1, 1) for _ in range(n)]
+    crack = lowpass(noise, 5000 - 3500 * weight)
+    env = envelope(n, 0.001, 0.05 + 0.25 * weight)
+    thump = [math.sin(2 * math.pi * (90 - 50 * weight - 30 * i / n) * i / RATE) for i in range(n)]
+    return normalise([(c + (0.5 + weight) * t) * e for c, t, e in zip(crack, thump, env)], 0.9)
+
+
+def bow_twang(rng):
+    n = int(0.3 * RATE)
+    out = [math.sin(2 * math.pi * 180 * (1 - 0.2 * i / n) * i / RATE) * math.exp(-i / (0.05 * RATE)) for i in range(n)]
+    swish = highpass(lowpass([rng.uniform(-1, 1) for _ in range(n)], 3000), 800)
+    env = envelope(n, 0.002, 0.08)
+    return normalise([a + 0.3 * b * e for a, b, e in zip(out, swish, env)], 0.7)
+
+
 def write(name, samples):
     path = os.path.join(OUT, name)
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples)
@@ -211,6 +255,14 @@ def sounds():
     made["menu_shanty.wav"] = shanty(rng)
     from combat_sounds import combat_sounds
     made.update(combat_sounds())
+    # The characters' voices and the emplacements' guns, on a seed of their own.
+    rng = random.Random(20261225)
+    for i, pitch in enumerate((120, 105)):
+        made[f"death_{i + 1}.wav"] = death_cry(rng, pitch)
+    for i in range(2):
+        made[f"skeleton_rattle_{i + 1}.wav"] = bone_rattle(rng)
+    made["cannon_boom.wav"] = gunshot(rng, 1.0)
+    made["bow_twang.wav"] = bow_twang(rng)
     return made
 
 
