@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays missions 1 and 3 through the automation interface and saves the
 documentation pictures: the start panel, the objective HUD while the crate is
-carried, the bomb countdown and the completion panel.
+carried, the bomb countdown, the wreck going off and the completion panel.
 
     python3 tools/missionsets/mission_screenshots.py build/test/app/saltmarrow docs/images
 """
@@ -100,6 +100,12 @@ def main():
         g.walk_to(g.flat("WreckDigSite"), 1.0, until="BombTimer")
         g.walk_to(g.flat("CastawaySpot"), 2.0, frames=400)
         g.shot(os.path.join(out, "mission-bomb-countdown.png"))
+        for _ in range(200):
+            if g.active("Explosions"):
+                break
+            g.step(15)
+        g.step(75)
+        g.shot(os.path.join(out, "mission-wreck-explosion.png"))
         g.quit()
 
 

@@ -52,7 +52,8 @@ MATERIALS = {
     "ZoneRing": {"shader": "UnlitTransparent", "color": [0.3, 0.85, 1.0, 0.35]},
     "ZoneFlag": {"shader": "Lit", "color": [0.85, 0.15, 0.12, 1]},
     "Pole": {"shader": "Lit", "color": [0.45, 0.32, 0.2, 1]},
-    "Glow": {"shader": "Transparent", "color": [1, 1, 1, 1]},
+    "Glow": {"shader": "Additive", "color": [1, 1, 1, 1]},
+    "Smoke": {"shader": "Transparent", "color": [1, 1, 1, 1]},
     "MarkerOpen": {"shader": "UnlitTransparent", "color": [0.2, 0.7, 1.0, 0.45]},
     "MarkerDone": {"shader": "UnlitTransparent", "color": [1.0, 0.8, 0.2, 0.45]},
     "Fire": {"shader": "Transparent", "color": [1, 1, 1, 1]},
@@ -71,8 +72,8 @@ def mesh(kind, material, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0, 0, 0)
 
 
 def particles(name, start_color, end_color, rate=20, life=1.5, speed=2.0, size=(0.4, 0.1), angle=15, radius=0.3,
-              gravity=-0.1, active=True, bursts=None, loop=True, max_particles=200):
-    fields = {"material": mat("Glow"), "rateOverTime": rate, "startLifetime": life, "startSpeed": speed,
+              gravity=-0.1, active=True, bursts=None, loop=True, max_particles=200, material="Glow"):
+    fields = {"material": mat(material), "rateOverTime": rate, "startLifetime": life, "startSpeed": speed,
               "startSize": size[0], "endSize": size[1], "startColor": start_color, "endColor": end_color,
               "gravityModifier": gravity, "shapeAngle": angle, "shapeRadius": radius, "maxParticles": max_particles,
               "simulationSpace": "World", "loop": loop}
@@ -421,14 +422,16 @@ def wreck_target(ids):
     for i, (dx, dy, dz) in enumerate(spots):
         eid = ids()
         explosions.append({"ref": eid})
-        fx = particles("Explosion%d" % i, [1, 0.7, 0.2, 1], [0.3, 0.3, 0.3, 0], rate=0, life=1.2, speed=7,
-                       size=(1.6, 3.2), angle=60, radius=0.6, gravity=0.3, active=False, loop=False,
-                       bursts=[{"time": 0, "count": 60}], max_particles=80)
+        fx = particles("Explosion%d" % i, [1, 0.75, 0.3, 1], [0.9, 0.25, 0.05, 0], rate=25, life=1.1, speed=9,
+                       size=(3.0, 6.0), angle=70, radius=0.8, gravity=0.4, active=False, loop=True,
+                       bursts=[{"time": 0, "count": 70}], max_particles=140)
+        fx["children"] = [particles("Smoke", [0.25, 0.22, 0.2, 0.8], [0.5, 0.5, 0.5, 0], rate=12, life=3.5, speed=3,
+                                    size=(3.0, 8.0), angle=25, radius=1.5, gravity=-0.05, material="Smoke")]
         fx["position"] = [dx, dy, dz]
         fx["id"] = eid
         children.append(fx)
-    fire = particles("Fire", [1, 0.55, 0.1, 0.9], [0.4, 0.1, 0, 0], rate=40, life=1.4, speed=3, size=(1.4, 0.4),
-                     angle=20, radius=2.0, gravity=-0.2)
+    fire = particles("Fire", [1, 0.55, 0.1, 0.9], [0.6, 0.1, 0, 0], rate=60, life=1.4, speed=4, size=(2.6, 0.8),
+                     angle=20, radius=2.5, gravity=-0.2)
     children.append(fire)
     holder = {"name": "Explosions", "id": holder_id, "active": False, "children": children}
     camera = {"name": "ExplosionCamera", "id": camera_id, "active": False, "position": [22, 9, -14],
