@@ -58,4 +58,23 @@ bool FieldCodec<std::shared_ptr<AudioMixerGroup>>::Read(const nlohmann::json& j,
     return true;
 }
 
+nlohmann::json FieldCodec<std::shared_ptr<AudioMixer>>::Write(const std::shared_ptr<AudioMixer>& m, const SerializeContext&) {
+    if (!m || m->assetPath.empty()) return nullptr;
+    return m->assetPath;
+}
+
+bool FieldCodec<std::shared_ptr<AudioMixer>>::Read(const nlohmann::json& j, std::shared_ptr<AudioMixer>& out,
+                                                   const SerializeContext&, std::string& error) {
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (!j.is_string()) {
+        error = "expected a mixer asset path";
+        return false;
+    }
+    out = AssetDatabase::Load<AudioMixer>(j.get<std::string>());  // missing or broken: a plain mixer and a warning
+    return true;
+}
+
 }  // namespace engine

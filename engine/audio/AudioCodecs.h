@@ -1,7 +1,7 @@
 #pragma once
 // Scene-file form of the audio assets a source holds. Copies (Instantiate) share
-// them. A clip is its asset path; a mixer group is { "mixer": path, "group": name }
-// (a bare path means the mixer's Master group).
+// them. A clip and a mixer are their asset paths; a mixer group is
+// { "mixer": path, "group": name } (a bare path means the mixer's Master group).
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/serialize/FieldCodec.h"
@@ -24,6 +24,13 @@ struct FieldCodec<std::shared_ptr<AudioMixerGroup>> {
                      std::string& error);
     static void Copy(const std::shared_ptr<AudioMixerGroup>& s, std::shared_ptr<AudioMixerGroup>& d,
                      const SerializeContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<std::shared_ptr<AudioMixer>> {
+    static nlohmann::json Write(const std::shared_ptr<AudioMixer>& m, const SerializeContext&);
+    static bool Read(const nlohmann::json& j, std::shared_ptr<AudioMixer>& out, const SerializeContext&, std::string& error);
+    static void Copy(const std::shared_ptr<AudioMixer>& s, std::shared_ptr<AudioMixer>& d, const SerializeContext&) { d = s; }
 };
 
 }  // namespace engine

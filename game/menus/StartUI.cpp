@@ -12,6 +12,7 @@
 #include "kit/ScreenFader.h"
 #include "kit/TimelinePlayer.h"
 
+#include "engine/audio/AudioCodecs.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Find.h"
@@ -19,7 +20,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Cursor.h"
-#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -150,23 +150,13 @@ void StartUI::RestartLevel() {
 
 void StartUI::Quit() { SceneTransition::LoadNow(kMenuScene); }
 
-void StartUI::SetMixerPaths(const std::vector<std::string>& paths) {
-    m_mixerPaths = paths;
-    mixers.clear();
-    for (const std::string& p : paths)
-        mixers.push_back(p.empty() ? nullptr : engine::AssetDatabase::Load<engine::AudioMixer>(p));
-}
-
 void StartUI::Reflect(engine::TypeBuilder<StartUI>& t) {
     t.Field("alwaysDisplayMouse", &StartUI::alwaysDisplayMouse);
     t.Field("pauseCanvas", &StartUI::pauseCanvas);
     t.Field("optionsCanvas", &StartUI::optionsCanvas);
     t.Field("controlsCanvas", &StartUI::controlsCanvas);
     t.Field("audioCanvas", &StartUI::audioCanvas);
-    // Mixers are assets, named by path in scene files.
-    t.template Property<std::vector<std::string>>(
-        "mixers", [](const StartUI& s) { return s.m_mixerPaths; },
-        [](StartUI& s, const std::vector<std::string>& paths) { s.SetMixerPaths(paths); });
+    t.Field("mixers", &StartUI::mixers);  // asset paths in scene files
     t.Field("SFXVolume", &StartUI::SFXVolume);
     t.Operation("SwitchPauseState", &StartUI::SwitchPauseState);
     t.Operation("ExitPause", &StartUI::ExitPause);

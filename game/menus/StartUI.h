@@ -58,12 +58,10 @@ private:
     void ReadSfxVolume();
     void SetEffectVolumes(float db);
     bool PauseButtonWorks() const;
-    void SetMixerPaths(const std::vector<std::string>& paths);
 
     bool m_InPause = false;
     bool m_consoleWasOpen = false;
     std::vector<engine::Ref<kit::TimelinePlayer>> m_timelines;
-    std::vector<std::string> m_mixerPaths;
 };
 
 }  // namespace saltmarrow

@@ -1,9 +1,11 @@
 #include "game/menus/VolumeSlider.h"
 
+#include "game/menus/StartUI.h"
+
+#include "engine/audio/AudioCodecs.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
-#include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Slider.h"
@@ -14,11 +16,6 @@
 #include <limits>
 
 namespace saltmarrow {
-
-namespace {
-const char* const kVehicleEffects[] = {"EngineVolume",     "TransmissionVolume", "SurfaceVolume",
-                                       "SuspensionVolume", "CrashVolume",        "OtherVolume"};
-}
 
 float VolumeSlider::StoredDb() const {
     const float fallback = parameter == "MusicVolume" ? -5.0f : 0.0f;
@@ -57,7 +54,7 @@ void VolumeSlider::OnValueChanged(float sliderValue) {
         float current = 0;
         if (mixer->GetFloat(parameter, current)) mixer->SetFloat(parameter, db);
         if (effects)
-            for (const char* p : kVehicleEffects)
+            for (const char* p : StartUI::kVehicleEffects)
                 if (mixer->GetFloat(p, current)) mixer->SetFloat(p, db);
     }
 }
@@ -69,18 +66,9 @@ void VolumeSlider::ShowValue(float db) {
     label->text = std::to_string(static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * 100))) + "%";
 }
 
-void VolumeSlider::SetMixerPaths(const std::vector<std::string>& paths) {
-    m_mixerPaths = paths;
-    mixers.clear();
-    for (const std::string& p : paths)
-        mixers.push_back(p.empty() ? nullptr : engine::AssetDatabase::Load<engine::AudioMixer>(p));
-}
-
 void VolumeSlider::Reflect(engine::TypeBuilder<VolumeSlider>& t) {
     t.Field("parameter", &VolumeSlider::parameter);
-    t.template Property<std::vector<std::string>>(
-        "mixers", [](const VolumeSlider& s) { return s.m_mixerPaths; },
-        [](VolumeSlider& s, const std::vector<std::string>& paths) { s.SetMixerPaths(paths); });
+    t.Field("mixers", &VolumeSlider::mixers);  // asset paths in scene files
     t.Field("valueLabel", &VolumeSlider::valueLabel);
     t.Operation("OnValueChanged", &VolumeSlider::OnValueChanged);
 }

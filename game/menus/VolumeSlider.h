@@ -42,11 +42,9 @@ public:
     static void Reflect(engine::TypeBuilder<VolumeSlider>& t);
 
 private:
-    void SetMixerPaths(const std::vector<std::string>& paths);
     void ShowValue(float db);
 
     engine::Ref<engine::ui::Slider> m_slider;
-    std::vector<std::string> m_mixerPaths;
 };
 
 }  // namespace saltmarrow

@@ -29,6 +29,7 @@
 #include "engine/serialize/Instantiate.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/SpriteSheet.h"
 
 #include <cmath>
@@ -158,6 +159,27 @@ TEST_F(PauseMenu, AStoredEffectsVolumeThatIsNotANumberCountsAsZero) {
     pause->SwitchPauseState();
     pause->SwitchPauseState();
     EXPECT_EQ(Get(main, "SFXVolume"), 0);
+}
+
+TEST_F(PauseMenu, TheAudioScreenStoresVolumesAndTheEffectsWaitForTheEndOfThePause) {
+    StartUI* pause = MakePauseMenu();
+    auto slider = [&](const char* name) {
+        return pause->audioCanvas->transform()->Find(std::string(name) + "Row/" + name)->gameObject()->GetComponent<ui::Slider>();
+    };
+    pause->SwitchPauseState();
+    pause->audioCanvas->SetActive(true);
+    slider("MusicVolume")->SetValue(-20);
+    EXPECT_EQ(PlayerPrefs::GetFloat("MusicVolume"), -20);
+    EXPECT_EQ(Get(main, "MusicVolume"), -20);  // the music changes at once
+    slider("EffectsVolume")->SetValue(-10);
+    EXPECT_EQ(PlayerPrefs::GetFloat("SFXVolume"), -10);
+    EXPECT_EQ(Get(main, "SFXVolume"), AudioMixer::kSilenceDb);  // still paused: silent
+    slider("MasterVolume")->SetValue(-40);  // the lowest end is silence
+    EXPECT_EQ(PlayerPrefs::GetFloat("MasterVolume"), AudioMixer::kSilenceDb);
+    pause->ExitPause();
+    EXPECT_EQ(Get(main, "SFXVolume"), -10);
+    for (const char* p : StartUI::kVehicleEffects) EXPECT_EQ(Get(vehicles, p), -10) << p;
+    main->SetFloat("MasterVolume", 0);
 }
 
 TEST_F(PauseMenu, NoPauseWhileTheScreenFadesAndExitOnlyWhenPaused) {
