@@ -15,11 +15,13 @@ public:
 
     void OnEnable() override;
     void Update() override;
+    void LateUpdate() override;
 
     static void Reflect(engine::TypeBuilder<MuzzleFlash>& t);
 
 private:
     float m_shownFor = 0;
+    int m_framesDrawn = 0;
 };
 
 }  // namespace saltmarrow

@@ -210,7 +210,7 @@ def projectiles():
 
 def flash(ids, at):
     return {"name": "MuzzleFlash", "id": ids(), "position": [0, 0, at], "layer": "Effects",
-            "components": [{"type": "MuzzleFlash", "fields": {"showTime": 0.06}}],
+            "components": [{"type": "MuzzleFlash", "fields": {"showTime": 0.08}}],
             "children": [mesh("Burst", "Sphere", FLASH, scale=(0.16, 0.16, 0.3), shading="Additive"),
                          mesh("Tongue", "Cone", [1, 0.55, 0.15, 1], pos=(0, 0, 0.14), rot=(90, 0, 0),
                               scale=(0.12, 0.3, 0.12), shading="Additive"),
@@ -308,7 +308,7 @@ def hud():
     def label(name, y, text, size):
         return {"name": name, "components": [
             {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
-                                                 "anchoredPosition": [0, y], "sizeDelta": [180, 56]}},
+                                                 "anchoredPosition": [-10, y], "sizeDelta": [180, 56]}},
             {"type": "Text", "fields": {"text": text, "fontSize": size, "color": [1, 0.93, 0.75, 1], "alignment": "MiddleRight"}}]}
     write("Resources/Prefabs/Weapons/CombatHud.prefab.json", [{
         "name": "CombatHud", "components": [
@@ -318,8 +318,9 @@ def hud():
         "children": [
             {"name": "AmmoPanel", "components": [
                 {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
-                                                     "anchoredPosition": [-300, 250], "sizeDelta": [1, 1]}}],
-             "children": [label("AmmunitionText", 0, "", 40), label("GrenadeAmmunition", -60, "", 28)]}]}])
+                                                     "anchoredPosition": [-300, 250], "sizeDelta": [200, 130]}},
+                {"type": "Image", "fields": {"color": [0.08, 0.05, 0.03, 0.55], "raycastTarget": False}}],
+             "children": [label("AmmunitionText", 64, "", 44), label("GrenadeAmmunition", 8, "", 30)]}]}])
 
 
 # ---------------------------------------------------------------- boats and the sea
@@ -403,7 +404,11 @@ def scene():
               "components": [{"type": "BoatTransform", "existing": True, "fields": {"boats": [{"ref": 9001}], "start": False}}]},
              {"name": "BoatExit", "tag": "ExitPoint", "layer": "Trigger", "position": [-36, 1, -9], "components": [
                  {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [8, 4, 1]}}]}]
-    combat = [{"name": "CombatHud", "prefab": "Resources/Prefabs/Weapons/CombatHud"},
+    # A second view for pictures of the range, switched on when wanted.
+    showcase = {"name": "ShowcaseCamera", "active": False, "position": [4, 2.2, 2], "rotation": [10, -40, 0],
+                "components": [{"type": "Camera", "fields": {"depth": 5, "fieldOfView": 55, "clearFlags": "SolidColor",
+                                                            "backgroundColor": [0.62, 0.8, 0.92, 1]}}]}
+    combat = [showcase, {"name": "CombatHud", "prefab": "Resources/Prefabs/Weapons/CombatHud"},
               {"name": "SeaVolume", "prefab": "Resources/Prefabs/Boats/SeaVolume", "position": [0, 0, -60]}]
     write("Scenes/CombatRange.scene.json", objects + [floor, water, walls, holder, allies, checkpoint] + boats + combat)
 
