@@ -5,6 +5,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/serialize/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,14 @@ using namespace engine;
 using nlohmann::json;
 
 namespace {
+
+// What a character's footstep sound is to its clips' "PlayStep" events: their receiver.
+class Footsteps : public Component {
+public:
+    int steps = 0;
+    void PlayStep() { ++steps; }
+    static void Reflect(TypeBuilder<Footsteps>& t) { t.Operation("PlayStep", &Footsteps::PlayStep); }
+};
 
 const char* kBones[] = {"Hips", "Hips/Torso", "Hips/Torso/Chest", "Hips/Torso/Chest/Head",
                         "Hips/Torso/Chest/LeftArm", "Hips/Torso/Chest/LeftArm/LeftForearm",
@@ -94,6 +103,7 @@ BENCHMARK(BM_Playback100Characters3Layers)->Unit(benchmark::kMicrosecond);
 
 void BM_Animators100Characters3LayersWith15Bones(benchmark::State& state) {
     FrameLoop::ResetRuntime();
+    if (!TypeRegistry::Instance().Find("BenchFootsteps")) TypeRegistry::Instance().RegisterComponent<Footsteps>("BenchFootsteps");
     auto controller = ThreeLayerController();
     std::vector<Animator*> animators;
     for (int i = 0; i < 100; ++i) {
@@ -104,6 +114,7 @@ void BM_Animators100Characters3LayersWith15Bones(benchmark::State& state) {
             Transform* parent = slash == std::string::npos ? root->transform() : root->transform()->Find(p.substr(0, slash));
             GameObject::Create(slash == std::string::npos ? p : p.substr(slash + 1), parent);
         }
+        root->AddComponent<Footsteps>();
         Animator* a = root->AddComponent<Animator>();
         a->SetController(controller);
         a->SetFloat("ForwardSpeed", 2.0f + (i % 7));
