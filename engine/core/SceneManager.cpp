@@ -36,7 +36,10 @@ struct ManagerState {
     std::vector<std::string> buildList;
     std::vector<PendingLoad> pending;
 };
-ManagerState g;
+// Never destroyed: scenes still loaded when a program ends without a shut-down stay
+// alive rather than go down during static destruction, after systems their
+// objects reach from their destructors (physics, audio) are gone.
+ManagerState& g = *new ManagerState();
 
 void EnsureBaseScenes() {
     if (!g.persistent) g.persistent = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent);

@@ -22,9 +22,16 @@ namespace {
 const std::thread::id g_mainThread = std::this_thread::get_id();
 
 // The queue outlives components: actions handed over before the component
-// exists (or between a test's runtimes) wait here.
-std::mutex g_queueMutex;
-std::deque<MainThreadQueue::Action> g_actionsQueue;
+// exists (or between a test's runtimes) wait here. Never destroyed: service
+// threads and exit handlers may still hand work over while statics go down.
+struct ActionQueue {
+    std::mutex mutex;
+    std::deque<MainThreadQueue::Action> actions;
+};
+ActionQueue& Queue() {
+    static auto* queue = new ActionQueue();
+    return *queue;
+}
 
 std::atomic<bool> g_exists{false};
 std::atomic<bool> g_creationRequested{false};
@@ -70,8 +77,8 @@ void MainThreadQueue::Init() {
 void MainThreadQueue::Enqueue(Action action) {
     if (!action) return;
     {
-        std::lock_guard lock(g_queueMutex);
-        g_actionsQueue.push_back(std::move(action));
+        std::lock_guard lock(Queue().mutex);
+        Queue().actions.push_back(std::move(action));
     }
     if (!g_exists.load()) Init();
 }
@@ -83,21 +90,21 @@ void MainThreadQueue::Schedule(float delay, Task task) {
 }
 
 size_t MainThreadQueue::PendingCount() {
-    std::lock_guard lock(g_queueMutex);
-    return g_actionsQueue.size();
+    std::lock_guard lock(Queue().mutex);
+    return Queue().actions.size();
 }
 
 void MainThreadQueue::ClearForTests() {
-    std::lock_guard lock(g_queueMutex);
-    g_actionsQueue.clear();
+    std::lock_guard lock(Queue().mutex);
+    Queue().actions.clear();
     touchStarted = false;
 }
 
 bool MainThreadQueue::TakeOne(Action& out) {
-    std::lock_guard lock(g_queueMutex);
-    if (g_actionsQueue.empty()) return false;
-    out = std::move(g_actionsQueue.front());
-    g_actionsQueue.pop_front();
+    std::lock_guard lock(Queue().mutex);
+    if (Queue().actions.empty()) return false;
+    out = std::move(Queue().actions.front());
+    Queue().actions.pop_front();
     return true;
 }
 
