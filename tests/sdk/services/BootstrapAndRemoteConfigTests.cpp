@@ -57,7 +57,7 @@ TEST_F(BootstrapTest, TriggersDuringAFetchGiveOneMoreFetchAfterIt) {
 
     ASSERT_TRUE(RunUntil([&] { return rc->isInitialized && CountRaised(OstrelEvent::OnRemoteConfigFechComplete) == 1; }));
     EXPECT_EQ(ABTest::TestRemoteConfig::instance->testValue, 5);
-    EXPECT_TRUE(rc->FetchExist());
+    EXPECT_TRUE(RunUntil([&] { return rc->FetchExist(); }));  // recorded on the service thread
     RunFrames(60);
     EXPECT_FALSE(rc->isFetchInProgress());
     EXPECT_EQ(CountRaised(OstrelEvent::OnRemoteConfigFechComplete), 1) << "the follow-up brought nothing new";
