@@ -135,3 +135,50 @@ TEST(MenusEndToEnd, FromTheFirstStartThroughTheMenusIntoTheGameAndOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a touch screen (--touch: the mouse is a finger) the menus work by taps, and
+// the round pause button opens the pause menu in the free game, where the pause
+// key of the player input does nothing.
+TEST(MenusEndToEnd, TouchPlayersTapThroughTheMenuAndPauseWithTheButton) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-menus-touch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--data-dir", dir.string(), "--touch", "--scene", "Menu"});
+    Player p(game);
+    auto tap = [&](float x, float y) {
+        p.Ask({{"cmd", "touch"}, {"finger", 1}, {"phase", "begin"}, {"x", x}, {"y", y}});
+        p.Step(2);
+        p.Ask({{"cmd", "touch"}, {"finger", 1}, {"phase", "end"}});
+        p.Step(2);
+    };
+    auto where = [&](const std::string& words) {
+        const json texts = p.Ask({{"cmd", "texts"}})["texts"];  // kept: the loop must not run over a temporary
+        for (const json& t : texts)
+            if (t["text"] == words) return std::pair{t["x"].get<float>(), t["y"].get<float>()};
+        ADD_FAILURE() << "no text " << words;
+        return std::pair{0.0f, 0.0f};
+    };
+    p.Step(70);
+    auto [ox, oy] = where("Open World");
+    tap(ox, oy);
+    ASSERT_TRUE(p.WaitScene("Game", 300));
+    p.Step(80);
+    p.Press("Escape");  // the player input's pause button: nothing in the free game on a touch screen
+    EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
+    ASSERT_TRUE(p.Active("/PauseMenu/TouchPause/PauseButton"));
+    json button = p.Ask({{"cmd", "click"}, {"object", "/PauseMenu/TouchPause/PauseButton"}});
+    EXPECT_EQ(button.value("clicked", false), true);
+    p.Step(2);
+    EXPECT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 0.0f);
+    auto [rx, ry] = where("Resume");
+    tap(rx, ry);
+    EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 1.0f);
+    p.Ask({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -423,11 +423,18 @@ def pause_prefab():
         slider("EffectsVolume", -110, "SFXVolume", "Effects", ids),
         go_to("AudioBack", "Back", "Red", -300, options, sprite("GorlundIcons", "Back")),
     ])
+    # On a touch screen there is no Escape: a round pause button below the minimap
+    # (shown only while the touch controls are in use) opens the menu at any time.
+    touch_pause = obj("TouchPause", [stretch(), {"type": "TouchControlsVisibility"}], [
+        obj("PauseButton", [rect((1, 1), None, (-110, -555), (116, 116)),
+                            image(sprite("GorlundInterface", "ButtonPause"), raycast=True),
+                            {"type": "Button", "fields": {"colors": FOCUS,
+                                                          "onClick": calls(start_ui, "SwitchPauseState")}}])])
     root = canvas_root("PauseMenu", 500, [
         {"type": "StartUI", "id": start_ui, "fields": {
             "pauseCanvas": {"ref": pause}, "optionsCanvas": {"ref": options}, "controlsCanvas": {"ref": controls},
             "audioCanvas": {"ref": audio}, "mixers": [MAIN_MIXER, VEHICLE_MIXER]}}],
-        [pause_screen, options_screen, controls_screen, audio_screen])
+        [touch_pause, pause_screen, options_screen, controls_screen, audio_screen])
     return {"objects": [root]}
 
 
