@@ -105,7 +105,7 @@ TEST(ShippedScenesEndToEnd, GameTimeStaysOnWholeFramesAfterHalfAMinute) {
 }
 
 TEST(ShippedScenesEndToEnd, EveryCanvasOfTheShippedScenesScalesWithTheScreen) {
-    for (const char* scene : {"Game", "Consent", "RenderDemo"}) {
+    for (const char* scene : {"Game", "Menu", "Consent", "RenderDemo"}) {
         const std::string dir = FreshDataDir(std::string("canvas-") + scene);
         GameProcess game({"--scene", scene, "--data-dir", dir});
         game.Request({{"cmd", "step"}, {"frames", 2}});
@@ -121,10 +121,7 @@ TEST(ShippedScenesEndToEnd, EveryCanvasOfTheShippedScenesScalesWithTheScreen) {
                 const std::string p = other["path"];
                 if (p != path && path.rfind(p + "/", 0) == 0) nested = true;
             }
-            // The game scene's mission and cross-promotion canvases come with their own
-            // prefabs, laid out for the screen they were made on; they are not checked here yet.
-            const bool unscaledPrefab = path.rfind("/MissionFlow/", 0) == 0 || path == "/CrossPromoCanvas";
-            if (!nested && !unscaledPrefab) EXPECT_TRUE(HasComponent(c, "CanvasScaler")) << scene << ": " << path;
+            if (!nested) EXPECT_TRUE(HasComponent(c, "CanvasScaler")) << scene << ": " << path;
         }
         Quit(game);
         std::filesystem::remove_all(dir);

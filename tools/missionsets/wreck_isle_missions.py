@@ -85,9 +85,25 @@ def particles(name, start_color, end_color, rate=20, life=1.5, speed=2.0, size=(
 
 # ------------------------------------------------------------------ interface pieces
 
+# The layout numbers below are pixels of a 1280 x 720 screen; the canvases scale
+# from the 1920 x 1080 reference like every other canvas, so they are written
+# in its units.
+UNIT = 1920 / 1280
+
+
+def units(values):
+    return [round(v * UNIT, 3) for v in values]
+
+
+def canvas(order):
+    return [{"type": "Canvas", "fields": {"sortingOrder": order}},
+            {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}},
+            {"type": "GraphicRaycaster"}]
+
+
 def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=None):
-    f = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "anchoredPosition": list(pos),
-         "sizeDelta": list(size)}
+    f = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "anchoredPosition": units(pos),
+         "sizeDelta": units(size)}
     if pivot:
         f["pivot"] = list(pivot)
     return {"type": "RectTransform", "fields": f}
@@ -116,7 +132,7 @@ def image(sheet_path=None, color=(1, 1, 1, 1), raycast=False, extra=None, oid=No
 
 
 def text(value, size=28, color=(1, 1, 1, 1), align="MiddleCenter", style="Normal", oid=None):
-    c = {"type": "Text", "fields": {"text": value, "fontSize": size, "color": list(color), "alignment": align,
+    c = {"type": "Text", "fields": {"text": value, "fontSize": round(size * UNIT), "color": list(color), "alignment": align,
                                     "fontStyle": style, "raycastTarget": False,
                                     "horizontalOverflow": "Wrap", "verticalOverflow": "Overflow"}}
     if oid is not None:
@@ -206,13 +222,13 @@ def mission_flow():
                     active=False, oid=timer_id)
     cash_label = ui("CashLabel", rect((0.5, 0.5), (0.5, 0.5), (0, 60), (240, 70)),
                     [text("+100$", 44, (1, 0.86, 0.3, 1), style="Bold", oid=label_text_id),
-                     {"type": "CashAddFloat", "fields": {"speed": 120, "cashText": {"ref": label_text_id}}}],
+                     {"type": "CashAddFloat", "fields": {"speed": 120 * UNIT, "cashText": {"ref": label_text_id}}}],
                     active=False, oid=label_id)
     cash_labels = ui("CashLabels", stretch(), [{"type": "AddCashSpawner", "fields": {"template": {"ref": label_id}}}],
                      [cash_label])
 
     hud = ui("MissionHud", stretch(),
-             [{"type": "Canvas", "fields": {"sortingOrder": 5}}, {"type": "GraphicRaycaster"},
+             canvas(5) + [
               {"type": "CanvasController", "fields": {"run": {"ref": run_id}, "timer": {"ref": timer_id}}}],
              [objective, health, cash, bomb_timer, run_hint, cash_labels], oid=hud_id)
 
@@ -259,7 +275,7 @@ def mission_flow():
         ])], active=False, oid=finish_id)
 
     panels = ui("MissionPanels", stretch(),
-                [{"type": "Canvas", "fields": {"sortingOrder": 20}}, {"type": "GraphicRaycaster"}],
+                canvas(20),
                 [start, complete, failed, finish], oid=panels_id)
 
     missions = [{"asset": "%s/Mission%d" % (ASSET, i)} for i in range(5)]
@@ -343,8 +359,7 @@ def marker(ids, mission_id, x, z):
     button_id, panel_id, number_id, title_id = ids(), ids(), ids(), ids()
     done_id, open_id = ids(), ids()
     marker_id = ids()
-    canvas = ui("MarkerCanvas", stretch(), [{"type": "Canvas", "fields": {"sortingOrder": 8}},
-                                           {"type": "GraphicRaycaster"}], [
+    marker_canvas = ui("MarkerCanvas", stretch(), canvas(8), [
         ui("MissionTextPanel", rect((0.5, 0), (0.5, 0), (0, 250), (560, 150)),
            image("GorlundInterface/PanelParchment"), [
                ui("Number", rect((0, 1), (1, 1), (0, -36), (0, 50)), [text("", 30, DARK_TEXT, oid=number_id)]),
@@ -372,7 +387,7 @@ def marker(ids, mission_id, x, z):
                     "uncompleteParticle": {"ref": open_id}, "missionStartButton": {"ref": button_id},
                     "missionTextPanel": {"ref": panel_id}, "missionNumber": {"ref": number_id},
                     "missionTitle": {"ref": title_id}}}],
-            "children": [done, open_fx, canvas]}
+            "children": [done, open_fx, marker_canvas]}
 
 
 SPAWN = TERRAIN["spawn"]          # the beach beside the wreck
