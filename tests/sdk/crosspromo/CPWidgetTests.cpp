@@ -1,6 +1,8 @@
 // The tile, the confirmation window and the controller between them.
 #include "CrossPromoFixture.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "sdk/crosspromo/CPNotification.h"
 
 using namespace cptest;
@@ -154,6 +156,41 @@ TEST_F(CPWidgetTest, UnknownNotificationsAreLoggedAndIgnored) {
     controller->OnNotification("scene.start", nullptr, {});
     EXPECT_TRUE(TileShown());
     EXPECT_TRUE(controller->queue.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CPWidgetTest, AClipGameShowsItsClipInTheWindowSizedFromTheClip) {
+    json a = GameJson("A", "a.app");
+    a["VideoIconUrl"] = server.url("/videos/a.mp4");
+    a["VideoInterstitialUrl"] = server.url("/videos/a-full.mp4");
+    Serve("/games.json", Catalogue({a}).dump());
+    const std::string clip = ReadFile(std::string(SALTMARROW_SOURCE_DIR) + "/assets/CrossPromo/videos/reef_runner.mp4");
+    Serve("/videos/a.mp4", clip);
+    Serve("/videos/a-full.mp4", clip);
+    MakeApplication(true);
+    ASSERT_TRUE(CatalogueSettled());
+    ASSERT_TRUE(TileShown());
+    EXPECT_EQ(widget->image->texture, widget->videoPlayer->targetTexture);
+    EXPECT_EQ(widget->videoPlayer->targetTexture->assetPath, "CP/Video");
+    iconRect->sizeDelta = {40, 150};
+    Click();
+    ASSERT_TRUE(window->window->activeSelf());
+    auto probes = [] {
+        int n = 0;
+        for (engine::GameObject* o : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+            if (o->name().rfind("Temp video for ", 0) == 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(probes(), 1);
+    // The probe learns the clip's size (256 x 256): the 150-high icon becomes 150 wide, and the probe goes.
+    ASSERT_TRUE(StepUntil([&] { return iconRect->rect().width == 150 && probes() == 0; }));
+    ASSERT_TRUE(StepUntil([&] { return fs::exists(dir / "fullVideo" / "A.mp4"); }));
+    EXPECT_EQ(window->icon->texture, window->videoPlayer->targetTexture);
+    EXPECT_EQ(window->videoPlayer->targetTexture->assetPath, "CP/FullVideo");
+    EXPECT_TRUE(StepUntil([&] { return window->videoPlayer->frame() > 0; }));
 }
 
 }  // namespace
