@@ -178,7 +178,7 @@ def characters():
         "RocketTroop": character("RocketTroop", "SoldierRig", "RangedBehaviour", "hostile", 40,
                                  lambda i: rocket_tube(i, 30, hostile), 24, 30, 3.0, HUMAN_VOICE, tag="People"),
         "FriendlyPirate": character("FriendlyPirate", "AllyRig", "AlliedBehaviour", "ally", 80,
-                                    lambda i: musket(i, 15, HURTS_HOSTILES), 12, 24, 3.6, HUMAN_VOICE),
+                                    lambda i: musket(i, 15, HURTS_HOSTILES), 12, 16, 3.6, HUMAN_VOICE),
     }
 
 
