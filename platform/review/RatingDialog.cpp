@@ -8,6 +8,8 @@
 #include "engine/ui/PointerEventSystem.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 namespace platform {
 
 using engine::Color;
@@ -23,11 +25,15 @@ const Color kGold = Color::FromBytes(244, 182, 40);
 const Color kStarOff = Color::FromBytes(200, 196, 186);
 const Color kButton = Color::FromBytes(22, 92, 125);
 
+// The layout below is given in pixels of a 1280 x 720 screen; the canvas scales
+// from the 1920 x 1080 reference like every other, so sizes are written in its units.
+constexpr float kUnit = 1920.0f / 1280.0f;
+
 ui::RectTransform* Place(engine::GameObject* o, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size) {
     auto* r = o->GetComponent<ui::RectTransform>();
     r->SetAnchors(anchorMin, anchorMax);
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
+    r->anchoredPosition = position * kUnit;
+    r->sizeDelta = size * kUnit;
     return r;
 }
 
@@ -43,7 +49,7 @@ ui::Text* Label(const std::string& name, engine::Transform* parent, const std::s
     engine::GameObject* o = ui::CreateUiObject(name, parent);
     auto* label = o->AddComponent<ui::Text>();
     label->text = text;
-    label->fontSize = size;
+    label->fontSize = static_cast<int>(std::lround(size * kUnit));
     label->fontStyle = style;
     label->color = color;
     label->alignment = ui::TextAnchor::MiddleCenter;
@@ -68,7 +74,7 @@ RatingDialog* RatingDialog::Create(const std::string& appName, std::function<voi
     auto* canvas = root->AddComponent<ui::Canvas>();
     canvas->sortingOrder = kSortingOrder;
     auto* scaler = root->AddComponent<ui::CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
+    scaler->referenceResolution = {1920, 1080};
     scaler->matchWidthOrHeight = 0.5f;
     root->AddComponent<ui::GraphicRaycaster>();
     if (!ui::PointerEventSystem::current()) root->AddComponent<ui::PointerEventSystem>();
