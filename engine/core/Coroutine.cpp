@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
+#include <utility>
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -17,7 +18,16 @@ namespace {
 using Handle = Routine::Handle;
 using Kind = Routine::WaitKind;
 
+// An entry owns its routine's frame: the frame goes with the entry, whether the
+// routine finished, was stopped, or the scheduler itself is cleared or ends.
 struct Entry {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() {
+        if (handle) handle.destroy();
+    }
+
     uint64_t id = 0;
     Handle handle;
     const Component* owner = nullptr;
@@ -239,7 +249,7 @@ void CoroutineScheduler::ResumeEndOfFrameWaits() {
 
 void CoroutineScheduler::Clear() {
     for (auto& e : g.entries)
-        if (e->handle) e->handle.destroy();
+        if (e->handle) std::exchange(e->handle, {}).destroy();
     g.entries.clear();
     g.byId.clear();
 }

@@ -100,7 +100,10 @@ TEST(RenderDemo, ScreenshotShowsTheIslandAndTheMarkerWhereTheCameraPutsIt) {
     if (WEXITSTATUS(status) != 0 || !fs::exists(png)) {
         std::ifstream log(dir + "/log.txt");
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        GTEST_SKIP() << "no offscreen GL context here (" << text.substr(0, 400) << ")";
+        // Only a machine without any GL context is a reason to skip; any other failure is one.
+        if (text.find("using the null renderer") != std::string::npos)
+            GTEST_SKIP() << "no offscreen GL context here (" << text.substr(0, 400) << ")";
+        FAIL() << "the screenshot run failed (exit " << WEXITSTATUS(status) << "):\n" << text.substr(0, 2000);
     }
 
     int w = 0, h = 0, n = 0;
