@@ -6,9 +6,35 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 extern char** environ;
+
+namespace {
+// The end-to-end tests name their scratch folders "saltmarrow-...-<pid>[-...]";
+// they go when the test program ends, whether the tests passed or not.
+struct ScratchSweep {
+    ~ScratchSweep() {
+        namespace fs = std::filesystem;
+        const std::string pid = "-" + std::to_string(::getpid());
+        std::error_code ec;
+        std::vector<fs::path> ours;
+        for (auto it = fs::directory_iterator(fs::temp_directory_path(ec), ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const size_t at = name.find(pid);
+            const size_t end = at + pid.size();
+            if (name.rfind("saltmarrow-", 0) == 0 && at != std::string::npos &&
+                (end == name.size() || name[end] == '-' || name[end] == '.'))
+                ours.push_back(it->path());
+        }
+        for (const auto& path : ours) fs::remove_all(path, ec);
+    }
+} g_scratchSweep;
+}  // namespace
 
 GameProcess::GameProcess(std::vector<std::string> extraArgs) {
     int toChild[2], fromChild[2];
