@@ -2,29 +2,29 @@
 
 namespace engine::ui {
 
-void RectSpec::SetOffsetMin(Vector2 value) {
+void RectAnchors::SetOffsetMin(Vector2 value) {
     Vector2 delta = value - offsetMin();
     sizeDelta -= delta;
     anchoredPosition += delta * (Vector2(1, 1) - pivot);
 }
 
-void RectSpec::SetOffsetMax(Vector2 value) {
+void RectAnchors::SetOffsetMax(Vector2 value) {
     Vector2 delta = value - offsetMax();
     sizeDelta += delta;
     anchoredPosition += delta * pivot;
 }
 
-Vector2 LayoutSize(Vector2 parentSize, const RectSpec& spec) {
+Vector2 LayoutSize(Vector2 parentSize, const RectAnchors& spec) {
     return (spec.anchorMax - spec.anchorMin) * parentSize + spec.sizeDelta;
 }
 
-Vector2 LayoutPivotPosition(const Rect& parentRect, const RectSpec& spec) {
+Vector2 LayoutPivotPosition(const Rect& parentRect, const RectAnchors& spec) {
     Vector2 anchorLo = parentRect.position() + parentRect.size() * spec.anchorMin;
     Vector2 anchorHi = parentRect.position() + parentRect.size() * spec.anchorMax;
     return anchorLo + (anchorHi - anchorLo) * spec.pivot + spec.anchoredPosition;
 }
 
-Rect LayoutRect(const Rect& parentRect, const RectSpec& spec) {
+Rect LayoutRect(const Rect& parentRect, const RectAnchors& spec) {
     Vector2 size = LayoutSize(parentRect.size(), spec);
     Vector2 lo = LayoutPivotPosition(parentRect, spec) - size * spec.pivot;
     return {lo.x, lo.y, size.x, size.y};

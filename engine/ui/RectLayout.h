@@ -11,7 +11,7 @@
 
 namespace engine::ui {
 
-struct RectSpec {
+struct RectAnchors {
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
@@ -27,11 +27,11 @@ struct RectSpec {
 };
 
 /// Size of the element for a parent of the given size.
-Vector2 LayoutSize(Vector2 parentSize, const RectSpec& spec);
+Vector2 LayoutSize(Vector2 parentSize, const RectAnchors& spec);
 /// Pivot position of the element, in the same space as `parentRect`.
-Vector2 LayoutPivotPosition(const Rect& parentRect, const RectSpec& spec);
+Vector2 LayoutPivotPosition(const Rect& parentRect, const RectAnchors& spec);
 /// The element's rectangle, in the same space as `parentRect`.
-Rect LayoutRect(const Rect& parentRect, const RectSpec& spec);
+Rect LayoutRect(const Rect& parentRect, const RectAnchors& spec);
 /// The element's rectangle in its own space, whose origin is the pivot.
 Rect LocalRect(Vector2 size, Vector2 pivot);
 

@@ -13,7 +13,7 @@
 
 namespace engine::ui {
 
-void RectTransform::SetSpec(const RectSpec& s) {
+void RectTransform::SetAnchors(const RectAnchors& s) {
     anchorMin = s.anchorMin;
     anchorMax = s.anchorMax;
     anchoredPosition = s.anchoredPosition;
@@ -22,15 +22,15 @@ void RectTransform::SetSpec(const RectSpec& s) {
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
-    RectSpec s = spec();
+    RectAnchors s = anchors();
     s.SetOffsetMin(value);
-    SetSpec(s);
+    SetAnchors(s);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
-    RectSpec s = spec();
+    RectAnchors s = anchors();
     s.SetOffsetMax(value);
-    SetSpec(s);
+    SetAnchors(s);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
@@ -53,7 +53,7 @@ Canvas* RectTransform::canvas() const {
 
 RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
     if (m_drivingCanvas) return m_drivingCanvas->RootPlacement();
-    RectSpec s = spec();
+    RectAnchors s = anchors();
     Vector2 size = LayoutSize(parent.rect.size(), s);
     Vector2 pivotPos = LayoutPivotPosition(parent.rect, s);
     const Transform* t = transform();

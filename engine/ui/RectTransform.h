@@ -31,11 +31,11 @@ public:
     Vector2 sizeDelta{100, 100};
     Vector2 pivot{0.5f, 0.5f};
 
-    RectSpec spec() const { return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot}; }
-    void SetSpec(const RectSpec& s);
+    RectAnchors anchors() const { return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot}; }
+    void SetAnchors(const RectAnchors& s);
 
-    Vector2 offsetMin() const { return spec().offsetMin(); }
-    Vector2 offsetMax() const { return spec().offsetMax(); }
+    Vector2 offsetMin() const { return anchors().offsetMin(); }
+    Vector2 offsetMax() const { return anchors().offsetMax(); }
     void SetOffsetMin(Vector2 value);
     void SetOffsetMax(Vector2 value);
     /// Sets both anchors to one point (as the code that pins an element to a corner does).

@@ -146,8 +146,8 @@ Pose Aim(float recoil) {
     return p;
 }
 
-std::vector<ClipSpec> Make() {
-    std::vector<ClipSpec> c;
+std::vector<ClipDefinition> Make() {
+    std::vector<ClipDefinition> c;
     auto add = [&](std::string name, float length, bool loop, int keys, std::function<Pose(float)> pose,
                    std::vector<ClipEvent> events = {}, std::function<float(float)> footFall = nullptr) {
         c.push_back({std::move(name), length, loop, keys, std::move(pose), std::move(footFall), std::move(events)});
@@ -306,12 +306,12 @@ float Round(float v) { return std::round(v * 10000.0f) / 10000.0f; }
 
 }  // namespace
 
-const std::vector<ClipSpec>& StandardClips() {
-    static const std::vector<ClipSpec> clips = Make();
+const std::vector<ClipDefinition>& StandardClips() {
+    static const std::vector<ClipDefinition> clips = Make();
     return clips;
 }
 
-json BuildClip(const ClipSpec& spec) {
+json BuildClip(const ClipDefinition& spec) {
     const int n = std::max(spec.keys, 1);
     std::vector<Pose> poses;
     std::vector<float> times;

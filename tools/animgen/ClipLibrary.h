@@ -26,7 +26,7 @@ struct ClipEvent {
     nlohmann::json argument;  // {"int": 1}, {"string": "x"}, or empty
 };
 
-struct ClipSpec {
+struct ClipDefinition {
     std::string name;
     float length = 1;
     bool loop = false;
@@ -36,7 +36,7 @@ struct ClipSpec {
     std::vector<ClipEvent> events;
 };
 
-const std::vector<ClipSpec>& StandardClips();
-nlohmann::json BuildClip(const ClipSpec& spec);
+const std::vector<ClipDefinition>& StandardClips();
+nlohmann::json BuildClip(const ClipDefinition& spec);
 
 }  // namespace animgen

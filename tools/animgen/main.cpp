@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> demoClips;
     std::vector<bool> demoLoops;
-    for (const animgen::ClipSpec& spec : animgen::StandardClips()) {
+    for (const animgen::ClipDefinition& spec : animgen::StandardClips()) {
         ok &= Emit(root / "Clips" / (spec.name + ".clip.json"), animgen::BuildClip(spec), check);
         demoClips.push_back(spec.name);
         demoLoops.push_back(spec.loop);

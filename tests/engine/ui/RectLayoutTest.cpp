@@ -11,7 +11,7 @@ namespace {
 struct LayoutCase {
     const char* what;
     Rect parent;
-    RectSpec spec;
+    RectAnchors spec;
     Rect expected;
 };
 
@@ -22,8 +22,8 @@ void ExpectRect(const Rect& r, const Rect& e, const char* what) {
     EXPECT_NEAR(r.height, e.height, 1e-3f) << what;
 }
 
-RectSpec Spec(Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pivot) {
-    RectSpec s;
+RectAnchors Spec(Vector2 aMin, Vector2 aMax, Vector2 pos, Vector2 size, Vector2 pivot) {
+    RectAnchors s;
     s.anchorMin = aMin;
     s.anchorMax = aMax;
     s.anchoredPosition = pos;
@@ -61,7 +61,7 @@ TEST(UiRectLayout, AnchorPivotOffsetTable) {
 
 TEST(UiRectLayout, OffsetsAreCornerDistancesAndSettersMoveOneCorner) {
     // The console bar: anchors across the top, offsets (50,-135) and (-50,-65).
-    RectSpec s = Spec({0, 1}, {1, 1}, {0, 0}, {100, 100}, {.5f, .5f});
+    RectAnchors s = Spec({0, 1}, {1, 1}, {0, 0}, {100, 100}, {.5f, .5f});
     s.SetOffsetMin({50, -135});
     s.SetOffsetMax({-50, -65});
     EXPECT_NEAR(s.offsetMin().x, 50, 1e-4f);
@@ -76,7 +76,7 @@ TEST(UiRectLayout, OffsetsAreCornerDistancesAndSettersMoveOneCorner) {
         EXPECT_NEAR(r.yMax(), screen.height - 65, 1e-3f);
     }
     // Moving one corner leaves the other where it was, whatever the pivot.
-    RectSpec p = Spec({.2f, .2f}, {.6f, .9f}, {13, -7}, {40, 30}, {.3f, .8f});
+    RectAnchors p = Spec({.2f, .2f}, {.6f, .9f}, {13, -7}, {40, 30}, {.3f, .8f});
     Vector2 keepMax = p.offsetMax();
     p.SetOffsetMin({-5, 9});
     EXPECT_NEAR(p.offsetMax().x, keepMax.x, 1e-4f);
