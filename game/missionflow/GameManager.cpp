@@ -429,7 +429,9 @@ void GameManager::SetActive(const engine::Ref<engine::GameObject>& object, const
 
 void GameManager::DisableAllAudio() {
     // What plays now; the panels about to show keep their own sounds.
-    for (engine::AudioSource* source : engine::FindObjectsOfType<engine::AudioSource>()) source->SetEnabled(false);
+    const std::vector<engine::AudioSource*> sources = engine::AudioSource::all();  // copied: disabling may change it
+    for (engine::AudioSource* source : sources)
+        if (source->gameObject()->activeInHierarchy()) source->SetEnabled(false);
 }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
