@@ -63,7 +63,11 @@ def scene():
     checkpoint = {"name": "Checkpoint", "layer": "Trigger", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 2, 2]}}, {"type": "Checkpoint"}]}
     navigation = {"name": "Navigation", "prefab": "Resources/Prefabs/World/Navigation"}
-    out = objects + [island, sea, walls, holder, allies] + friends + emplacements + [checkpoint, navigation]
+    # A high view over the whole fight for pictures, switched on when wanted.
+    showcase = {"name": "ShowcaseCamera", "active": False, "position": [-18, 14, -14], "rotation": [32, 42, 0],
+                "components": [{"type": "Camera", "fields": {"depth": 5, "fieldOfView": 55, "clearFlags": "SolidColor",
+                                                            "backgroundColor": [0.62, 0.8, 0.92, 1]}}]}
+    out = [showcase] + objects + [island, sea, walls, holder, allies] + friends + emplacements + [checkpoint, navigation]
     path = os.path.join(ROOT, "assets", "Scenes", "Skirmish.scene.json")
     with open(path + ".tmp", "w") as f:
         json.dump({"objects": out}, f, indent=1)
