@@ -20,8 +20,13 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!m_worldDirty) return;
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                      glm::scale(Matrix4x4(1.0f), m_localScale);
+    // translate * rotate * scale written out: the rotation's columns scaled, the position in the last
+    // column (three full matrix products per node were the main cost of moving hierarchies).
+    Matrix4x4 local = glm::mat4_cast(m_localRotation);
+    local[0] *= m_localScale.x;
+    local[1] *= m_localScale.y;
+    local[2] *= m_localScale.z;
+    local[3] = Vector4(m_localPosition, 1.0f);
     if (m_parent) {
         m_localToWorld = m_parent->localToWorldMatrix() * local;
         m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);

@@ -8,8 +8,17 @@
 
 namespace engine {
 
+MeshFilter* MeshRenderer::filter() const {
+    MeshFilter* f = m_filter.get();
+    if (!f || f->IsDestroyRequested()) {
+        f = GetComponent<MeshFilter>();
+        m_filter = f;
+    }
+    return f;
+}
+
 Bounds MeshRenderer::bounds() const {
-    MeshFilter* f = GetComponent<MeshFilter>();
+    MeshFilter* f = filter();
     auto mesh = f ? f->sharedMesh() : nullptr;
     if (!mesh) return Bounds(transform()->position(), Vector3(0));
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
@@ -18,7 +27,7 @@ Bounds MeshRenderer::bounds() const {
 bool MeshRenderer::drawnElsewhere() const { return m_batch && m_batch->intact(); }
 
 void MeshRenderer::CollectDraws(const RenderView& view, RenderQueue& queue) {
-    MeshFilter* f = GetComponent<MeshFilter>();
+    MeshFilter* f = filter();
     auto mesh = f ? f->sharedMesh() : nullptr;
     if (!mesh || mesh->triangles.empty()) return;
     DrawItem item;

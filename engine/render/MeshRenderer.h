@@ -1,9 +1,11 @@
 #pragma once
 // Draws the mesh of the MeshFilter on the same object with its material.
+#include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
+class MeshFilter;
 class StaticBatch;
 
 class MeshRenderer : public Renderer {
@@ -19,7 +21,11 @@ public:
     const std::shared_ptr<StaticBatch>& staticBatch() const { return m_batch; }
 
 private:
+    /// The MeshFilter beside it, looked up once (and again after it went).
+    MeshFilter* filter() const;
+
     std::shared_ptr<StaticBatch> m_batch;
+    mutable Ref<MeshFilter> m_filter;
 };
 
 }  // namespace engine

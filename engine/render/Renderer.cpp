@@ -26,6 +26,11 @@ std::shared_ptr<Material> Renderer::material() {
 void Renderer::ResolveLook(Color& color, const Texture*& texture, ShadingModel& shading) const {
     const Material& m = *sharedMaterial();
     shading = m.shading;
+    if (m_block.isEmpty()) {  // the common case: no lookups by name
+        color = m.color();
+        texture = m.mainTexture().get();
+        return;
+    }
     color = m_block.HasColor("_Color") ? m_block.GetColor("_Color") : m.color();
     auto tex = m_block.HasTexture("_MainTex") ? m_block.GetTexture("_MainTex") : m.mainTexture();
     texture = tex.get();

@@ -34,6 +34,15 @@ public:
 
     /// World-space box around what is drawn.
     virtual Bounds bounds() const = 0;
+    /// bounds() computed once per rendered frame and shared by every camera of it
+    /// (nothing moves between the cameras of one frame).
+    const Bounds& renderBounds() const {
+        if (m_boundsFrame != s_renderedFrames) {
+            m_renderBounds = bounds();
+            m_boundsFrame = s_renderedFrames;
+        }
+        return m_renderBounds;
+    }
     /// Drawn by some camera in the last rendered frame.
     bool isVisible() const { return m_visibleFrame >= 0 && m_visibleFrame == s_renderedFrames; }
 
@@ -60,6 +69,8 @@ private:
     bool m_ownsMaterial = false;
     MaterialPropertyBlock m_block;
     int m_visibleFrame = -1;
+    mutable int m_boundsFrame = -1;
+    mutable Bounds m_renderBounds;
     static inline int s_renderedFrames = 0;
 };
 

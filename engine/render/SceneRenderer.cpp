@@ -74,9 +74,11 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
     queue.Clear();
     int visible = 0;
     for (Renderer* r : RenderRegistry::renderers()) {
-        if (r->drawnElsewhere()) continue;
-        Bounds b = r->bounds();
-        if (!view.Sees(r->gameObject()->layer(), b.center, glm::length(b.extents))) continue;
+        const int layer = r->gameObject()->layer();
+        // The layer test first: a camera that does not draw the layer need not know where it is.
+        if (layer < 0 || layer >= 32 || (view.cullingMask & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
+        const Bounds& b = r->renderBounds();
+        if (!view.Sees(layer, b.center, glm::length(b.extents))) continue;
         r->CollectDraws(view, queue);
         r->MarkVisible();
         ++visible;

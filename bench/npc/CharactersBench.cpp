@@ -1,0 +1,125 @@
+// Cost of animated characters in the game scene, headless (null renderer):
+//   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips
+//   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player
+// Per-stage milliseconds are reported as counters, and for the pursuit the sight rays cast per scan.
+#include "npc/RegisterNpcTypes.h"
+#include "npc/enemy/EnemyBehaviour.h"
+#include "npc/scanning/TargetScanner.h"
+#include "player/PlayerController.h"
+#include "player/RegisterPlayerTypes.h"
+#include "player/damage/Damageable.h"
+
+#include "game/RegisterGameDataTypes.h"
+#include "game/menus/RegisterMenuTypes.h"
+#include "game/missionflow/RegisterMissionTypes.h"
+#include "kit/KitTypes.h"
+#include "sdk/crosspromo/CrossPromoTypes.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/serialize/AssetDatabase.h"
+#include "engine/serialize/Instantiate.h"
+#include "engine/serialize/TypeRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+bool StartRuntime() {
+    static bool ok = [] {
+        RuntimeOptions options;
+        options.headless = true;
+        auto dir = std::filesystem::temp_directory_path() / "saltmarrow-npc-bench";
+        std::filesystem::remove_all(dir);
+        options.dataDir = dir.string();
+        if (!Runtime::Start(options)) return false;
+        saltmarrow::RegisterGameDataTypes();
+        kit::RegisterKitTypes(TypeRegistry::Instance());
+        saltmarrow::RegisterPlayerTypes();
+        saltmarrow::RegisterNpcTypes();
+        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
+        saltmarrow::RegisterMissionTypes();
+        saltmarrow::RegisterMenuTypes();
+        return true;
+    }();
+    return ok;
+}
+
+void Report(benchmark::State& state, const std::map<FrameStage, double>& totals, int frames) {
+    for (const auto& [stage, total] : totals)
+        state.counters[std::string("ms_") + ToString(stage)] = benchmark::Counter(total / std::max(1, frames));
+}
+
+template <typename Body>
+void RunFrames(benchmark::State& state, Body&& perFrame) {
+    std::map<FrameStage, double> totals;
+    int frames = 0;
+    for (auto _ : state) {
+        perFrame();
+        FrameLoop::Tick();
+        for (const StageTiming& t : FrameLoop::lastTimings()) totals[t.stage] += t.milliseconds;
+        ++frames;
+    }
+    Report(state, totals, frames);
+}
+
+void BM_AnimatedRigs(benchmark::State& state) {
+    if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Game")) {
+        state.SkipWithError("the game scene could not be started");
+        return;
+    }
+    FrameLoop::Step(10);
+    GameObject* rig = AssetDatabase::LoadPrefab("Animation/Rigs/SkeletonRig");
+    const int n = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) {
+        GameObject* o = Instantiate(rig, Vector3(60 + 1.5f * (i % side), 8, 60 + 1.5f * (i / side)), Quat::identity());
+        o->SetActive(false);
+        auto* a = o->AddComponent<Animator>();
+        a->SetControllerPath("Animation/Controllers/RigDemo");
+        o->SetActive(true);
+    }
+    FrameLoop::Step(5);
+    RunFrames(state, [] {});
+}
+BENCHMARK(BM_AnimatedRigs)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_HostilesPursuing(benchmark::State& state) {
+    if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Skirmish")) {
+        state.SkipWithError("the skirmish scene could not be started");
+        return;
+    }
+    FrameLoop::Step(5);
+    auto* player = saltmarrow::PlayerController::instance();
+    if (auto* d = player->GetComponent<saltmarrow::Damageable>()) d->currentHitPoints = 1 << 30;
+    GameObject* prefab = AssetDatabase::LoadPrefab("Resources/Prefabs/Characters/Skeleton");
+    const int n = int(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        const float angle = 6.2831853f * float(i) / float(n);
+        const float r = 10 + float(i % 5);
+        GameObject* o = Instantiate(prefab, Vector3(std::sin(angle) * r, 0, std::cos(angle) * r),
+                                    Quat::Euler(0, angle * 57.2958f + 180, 0), player->characterHolder->transform());
+        o->GetComponent<saltmarrow::Damageable>()->currentHitPoints = 1 << 30;
+    }
+    FrameLoop::Step(120);  // they have spotted him and are on their way
+    const long long raysBefore = saltmarrow::TargetScanner::raysCast();
+    RunFrames(state, [] {});
+    // Scans run on animator updates: 50 per second (fixed steps), one per character each.
+    const double seconds = double(state.iterations()) / 60.0;
+    const double scans = seconds * 50.0 * double(n + 8);
+    state.counters["rays_per_scan"] = benchmark::Counter(double(saltmarrow::TargetScanner::raysCast() - raysBefore) / std::max(1.0, scans));
+}
+BENCHMARK(BM_HostilesPursuing)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
