@@ -114,6 +114,8 @@ protected:
         t.Field("deathAudio", &CharacterBehaviour::deathAudio);
         t.Field("spottedAudio", &CharacterBehaviour::spottedAudio);
         t.Field("m_TimerSinceLostTarget", &CharacterBehaviour::m_TimerSinceLostTarget);
+        t.Field("m_Target", &CharacterBehaviour::m_Target);
+        t.Field("m_Controller", &CharacterBehaviour::m_Controller);
         t.template Property<engine::Ref<engine::GameObject>>(
             "target", [](const T& b) { return b.m_Target; }, [](T&, engine::Ref<engine::GameObject>) {});
         t.template Property<engine::Ref<kit::NavigationMotor>>(
