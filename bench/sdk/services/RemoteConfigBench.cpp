@@ -1,3 +1,4 @@
+#include "engine/core/Debug.h"
 #include "platform/remoteconfig/LocalFileConfigBackend.h"
 #include "platform/remoteconfig/RemoteConfigClient.h"
 #include "sdk/services/RemoteSettingsRegistry.h"
@@ -30,6 +31,16 @@ std::filesystem::path WriteDocument() {
     return dir;
 }
 
+// The shipped settings folder also holds the game's and the notifications layer's
+// blocks, whose types this layer does not know: they are skipped, and saying so on
+// every run would only bury the figures.
+std::vector<std::shared_ptr<Ostrel::Fire::RemoteSettingsBase>> LoadSdkBlocks() {
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
+    auto blocks = Ostrel::Fire::RemoteSettingsRegistry::LoadAllFromResources();
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Info);
+    return blocks;
+}
+
 void Wait(const std::atomic<bool>& flag) {
     while (!flag.load()) std::this_thread::yield();
 }
@@ -41,7 +52,7 @@ void BM_FetchActivateSetupAllBlocks(benchmark::State& state) {
     const auto dir = WriteDocument();
     platform::RemoteConfigClient client(std::make_unique<platform::LocalFileConfigBackend>(dir / "remote_config.json"));
     Ostrel::Fire::RemoteSettingsBase::SetService(&client);
-    auto blocks = Ostrel::Fire::RemoteSettingsRegistry::LoadAllFromResources();
+    auto blocks = LoadSdkBlocks();
     for (auto& b : blocks) b->Init();
     for (auto _ : state) {
         std::atomic<bool> fetched{false}, activated{false};
@@ -72,7 +83,7 @@ void BM_SetupAllBlocks(benchmark::State& state) {
     client.FetchAsync(std::chrono::seconds(0), {});
     client.ActivateAsync([&](bool) { activated = true; });
     Wait(activated);
-    auto blocks = Ostrel::Fire::RemoteSettingsRegistry::LoadAllFromResources();
+    auto blocks = LoadSdkBlocks();
     for (auto& b : blocks) b->Init();
     for (auto _ : state)
         for (auto& b : blocks) {
