@@ -3,11 +3,14 @@
 # running in a process of its own or in a given order; with --sanitizers it does
 # the same for the asan and tsan builds. Prints the time each part took.
 #
-#   sh scripts/check.sh [--sanitizers] [--repeat N] [--no-build] [--jobs N]
+#   sh scripts/check.sh [--sanitizers] [--preset NAME] [--repeat N] [--no-build] [--jobs N]
+#
+# --preset NAME checks that one build only (test, asan or tsan).
 set -eu
 cd "$(dirname "$0")/.."
 
 sanitizers=0
+only=""
 repeat=3
 build=1
 jobs=${CHECK_JOBS:-$(nproc)}
@@ -15,10 +18,11 @@ jobs=${CHECK_JOBS:-$(nproc)}
 while [ $# -gt 0 ]; do
     case "$1" in
         --sanitizers) sanitizers=1 ;;
+        --preset) only=$2; shift ;;
         --repeat) repeat=$2; shift ;;
         --jobs) jobs=$2; shift ;;
         --no-build) build=0 ;;
-        *) echo "usage: $0 [--sanitizers] [--repeat N] [--jobs N] [--no-build]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--sanitizers] [--preset NAME] [--repeat N] [--jobs N] [--no-build]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -59,10 +63,21 @@ run_binaries() {
     fi
 }
 
+# Mesa's GL driver is loaded with dlopen and unloaded at exit, before LeakSanitizer
+# looks: its own leaks then have no module name to suppress by. Loaded up front it
+# stays, and tests/sanitizers/lsan.supp can name it.
+mesa_driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+
 # check <preset>: build it and run its binaries.
 check() {
     preset=$1
     times=$2
+    if [ "$preset" = asan ] && [ -f "$mesa_driver" ]; then
+        export LD_PRELOAD="$mesa_driver"
+        export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+    else
+        unset LD_PRELOAD
+    fi
     start=$(now)
     if [ "$build" = 1 ]; then
         cmake --preset "$preset" >/dev/null
@@ -74,14 +89,18 @@ check() {
     echo "== $preset: $result (build $((built - start))s, tests $(( $(now) - built ))s)"
 }
 
-check test "$repeat"
-if [ "$sanitizers" = 1 ]; then
-    # Mesa's own leaks and races are outside the project; see docs/testing.md.
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
-    export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    export TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-    check asan 1
-    check tsan 1
+# Mesa's own leaks and races are outside the project; see docs/testing.md.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+if [ -n "$only" ]; then
+    check "$only" "$repeat"
+else
+    check test "$repeat"
+    if [ "$sanitizers" = 1 ]; then
+        check asan 1
+        check tsan 1
+    fi
 fi
 [ "$failures" = 0 ]

@@ -38,7 +38,8 @@ TEST(ShippedScenesEndToEnd, AFreshStartOfTheGameLogsNothingAtWarningLevel) {
     GameProcess game({"--scene", "Game", "--data-dir", dir});
     game.Request({{"cmd", "step"}, {"frames", 30}});
     std::string problems;
-    for (const json& line : game.Request({{"cmd", "log"}})["lines"]) {
+    const json log = game.Request({{"cmd", "log"}});  // kept: the loop reads into it
+    for (const json& line : log["lines"]) {
         const std::string level = line["level"];
         if (level != "warning" && level != "error") continue;
         problems += level + ": " + line["text"].get<std::string>() + "\n";
