@@ -2,6 +2,7 @@
 // up with the chosen backends, loads the first scene and runs the main loop.
 #include "CommandLine.h"
 #include "Modules.h"
+#include "autoplay/Autoplay.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -76,6 +78,21 @@ int main(int argc, char** argv) {
             return 2;
         }
         return saltmarrow::RunExportMissionsCommand(cl.subcommandArgs[0]);
+    }
+    if (cl.subcommand == "autoplay") {
+        if (cl.subcommandArgs.size() == 1 && (cl.subcommandArgs[0] == "--help" || cl.subcommandArgs[0] == "-h")) {
+            std::fputs(saltmarrow::autoplay::AutoplayUsage(), stdout);
+            return 0;
+        }
+        auto options = saltmarrow::autoplay::ParseAutoplayOptions(cl.subcommandArgs, error);
+        if (!options) {
+            std::fprintf(stderr, "saltmarrow autoplay: %s\n\n%s", error.c_str(), saltmarrow::autoplay::AutoplayUsage());
+            return 2;
+        }
+        // The bot drives this very executable as a separate game process.
+        std::error_code ec;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        return saltmarrow::autoplay::RunAutoplay(*options, ec ? std::string(argv[0]) : self);
     }
     if (cl.subcommand == "push") {
         // argv as the command sees it: its own name first.

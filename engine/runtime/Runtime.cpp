@@ -20,6 +20,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/runtime/Automation.h"
 #include "engine/runtime/NavMeshDebugDraw.h"
+#include "engine/runtime/NavigationCommands.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -215,6 +216,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
     });
     ui::UiSystems::Install();
     AddUiCommands();
+    AddNavigationCommands();
     NavMeshDebugDraw::Install();
     s.started = true;
     for (auto& [name, hook] : s.hooks) {

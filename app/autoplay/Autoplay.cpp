@@ -1,0 +1,187 @@
+#include "app/autoplay/Autoplay.h"
+
+#include "app/autoplay/Bot.h"
+#include "app/autoplay/GameConnection.h"
+#include "app/autoplay/MissionPlayer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace saltmarrow::autoplay {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+const char* kCompleteContinue = "/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Continue";
+const char* kRetryButton = "/MissionFlow/MissionPanels/MissionFailedPanel/Sheet/Retry";
+
+struct MissionResult {
+    int id = 0;
+    std::string title;
+    std::string type;
+    std::string result;  // "completed", "failed", "timed out", "unavailable"
+    double gameSeconds = 0, wallSeconds = 0;
+    int deaths = 0, shots = 0;
+    std::string reason, screenshot;
+};
+
+std::string FreshDataFolder() {
+    std::string pattern = (fs::temp_directory_path() / "saltmarrow-autoplay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+void PrintLine(const MissionResult& r) {
+    std::printf("mission %2d %-22s %-11s game %7.1f s  wall %6.1f s  deaths %d  shots %d%s%s\n", r.id,
+                r.title.c_str(), r.result.c_str(), r.gameSeconds, r.wallSeconds, r.deaths, r.shots,
+                r.reason.empty() ? "" : "  -- ", r.reason.c_str());
+    if (!r.screenshot.empty()) std::printf("           screenshot: %s\n", r.screenshot.c_str());
+    std::fflush(stdout);
+}
+
+json ToJson(const MissionResult& r) {
+    return {{"mission", r.id}, {"title", r.title},     {"type", r.type},     {"result", r.result},
+            {"gameSeconds", r.gameSeconds},            {"wallSeconds", r.wallSeconds},
+            {"deaths", r.deaths}, {"shots", r.shots}, {"reason", r.reason}, {"screenshot", r.screenshot}};
+}
+
+int CurrentMission(Bot& bot) {
+    try {
+        return bot.Field("MissionCurrentData", "MissionCurrentData", "current").get<int>();
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+struct SessionEnd {
+    int next = 0;             // the mission to start the next game process at (0: stop)
+    bool withPicture = false; // play it again in a game that draws, for the screenshot of the failure
+    int deaths = 0;           // deaths of the attempts before that
+};
+
+/// Plays from mission `first` on in one game process, following "Continue". Headless games
+/// draw nothing, which is what makes them fast; a mission that fails is played once more in
+/// a game that draws offscreen (`withPicture`), so its failure comes with a screenshot.
+SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, const std::string& dataDir, int first,
+                       bool withPicture, int earlierDeaths, std::vector<MissionResult>& results) {
+    const std::string log = (fs::path(dataDir) / "autoplay-game.log").string();
+    std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir};
+    if (withPicture)
+        args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string()});
+    GameConnection game(executable, args, log);
+    Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
+    MissionPlayer player(bot, o.missionTimeLimit);
+    bot.Step(30);
+    int expected = first;
+    while (true) {
+        MissionResult r;
+        r.id = expected;
+        const int current = CurrentMission(bot);
+        r.title = bot.TextOf("/MissionFlow/MissionPanels/MissionStartPanel/Sheet/Header");
+        if (current != expected || !bot.Active("MissionStartPanel")) {
+            r.result = "unavailable";
+            r.reason = "the game did not start mission " + std::to_string(expected) + " (not in the catalogue or without its objects)";
+            results.push_back(r);
+            PrintLine(r);
+            return {o.keepGoing ? expected + 1 : 0};
+        }
+        const auto wallStart = std::chrono::steady_clock::now();
+        const long frameStart = bot.frame();
+        const int shotsStart = bot.shots();
+        MissionOutcome outcome;
+        r.deaths = earlierDeaths;
+        earlierDeaths = 0;
+        for (int attempt = withPicture ? o.retries : 0;; ++attempt) {
+            outcome = player.Play();
+            r.type = outcome.type;
+            if (outcome.end != MissionEnd::failed) break;
+            ++r.deaths;
+            if (attempt >= o.retries || !bot.ClickObject(kRetryButton)) break;
+            bot.Step(120);
+        }
+        r.gameSeconds = (bot.frame() - frameStart) / 60.0;
+        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        r.shots = bot.shots() - shotsStart;
+        const bool won = outcome.end == MissionEnd::completed || outcome.end == MissionEnd::finished;
+        r.result = won ? "completed" : outcome.end == MissionEnd::failed ? "failed" : "timed out";
+        r.reason = outcome.reason;
+        if (!won && !withPicture) return {expected, true, r.deaths};
+        if (!won) {
+            const std::string shot = (fs::path(dataDir) / ("autoplay-mission-" + std::to_string(expected) + ".png")).string();
+            const json answer = game.Ask({{"cmd", "screenshot"}, {"path", shot}});
+            r.screenshot = answer.value("ok", false) ? shot : "(none: " + answer.value("error", "?") + ")";
+        }
+        results.push_back(r);
+        PrintLine(r);
+        if (!won) return {o.keepGoing ? expected + 1 : 0};
+        if (outcome.end == MissionEnd::finished || expected >= o.lastMission) return {expected + 1};
+        // Onward through the panel, as a player would.
+        if (!bot.ClickObject(kCompleteContinue)) return {expected + 1};
+        bot.Step(120);
+        const int next = CurrentMission(bot);
+        if (next <= expected) return {expected + 1};
+        if (next > o.lastMission) return {next};
+        expected = next;
+        withPicture = false;
+    }
+}
+}  // namespace
+
+int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty()) dataDir = FreshDataFolder();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (dataDir.empty() || !fs::is_directory(dataDir)) {
+        std::fprintf(stderr, "saltmarrow autoplay: cannot make the data folder '%s'\n", dataDir.c_str());
+        return 2;
+    }
+    std::printf("autoplay: missions %d-%d, data in %s, seed %u\n", o.firstMission, o.lastMission, dataDir.c_str(), o.seed);
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<MissionResult> results;
+    SessionEnd session{o.firstMission};
+    int& next = session.next;
+    while (next > 0 && next <= o.lastMission) {
+        try {
+            session = PlaySession(o, executable, dataDir, next, session.withPicture, session.deaths, results);
+        } catch (const std::exception& e) {
+            MissionResult r;
+            r.id = next;
+            r.result = "failed";
+            r.reason = std::string("the game stopped answering: ") + e.what();
+            results.push_back(r);
+            PrintLine(r);
+            session = {o.keepGoing ? next + 1 : 0};
+        }
+    }
+    int completed = 0, deaths = 0, shots = 0;
+    double game = 0;
+    for (const MissionResult& r : results) {
+        completed += r.result == "completed";
+        deaths += r.deaths, shots += r.shots, game += r.gameSeconds;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const int asked = o.lastMission - o.firstMission + 1;
+    std::printf("autoplay: %d of %d missions completed; game time %.1f s, wall time %.1f s, deaths %d, shots %d\n",
+                completed, asked, game, wall, deaths, shots);
+    if (!o.reportFile.empty()) {
+        json report = {{"missions", json::array()}, {"completed", completed}, {"asked", asked},
+                       {"gameSeconds", game},       {"wallSeconds", wall},    {"deaths", deaths},
+                       {"shots", shots},            {"seed", o.seed},         {"dataDir", dataDir}};
+        for (const MissionResult& r : results) report["missions"].push_back(ToJson(r));
+        std::ofstream out(o.reportFile);
+        out << report.dump(2) << "\n";
+        if (!out) std::fprintf(stderr, "saltmarrow autoplay: cannot write the report '%s'\n", o.reportFile.c_str());
+    }
+    return completed == asked ? 0 : 1;
+}
+
+}  // namespace saltmarrow::autoplay

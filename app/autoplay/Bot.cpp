@@ -1,0 +1,214 @@
+#include "app/autoplay/Bot.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+namespace saltmarrow::autoplay {
+
+using nlohmann::json;
+
+namespace {
+constexpr float kPi = 3.14159265f;
+// The desktop look turns the view 0.2 degrees per mouse pixel at the default sensitivity.
+constexpr float kDegreesPerPixel = 0.2f;
+
+Point PointOf(const json& v) {
+    if (v.is_array() && v.size() >= 3) return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    if (v.is_object()) return {v.value("x", 0.0f), v.value("y", 0.0f), v.value("z", 0.0f)};
+    return {};
+}
+float WrapDegrees(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+}  // namespace
+
+float FlatDistance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+Bot::Bot(GameConnection& game, double speed, unsigned seed)
+    : m_game(game), m_speed(speed), m_random(seed), m_wallStart(std::chrono::steady_clock::now()) {}
+
+json Bot::Ask(const json& request) {
+    json answer = m_game.Ask(request);
+    if (!answer.value("ok", false))
+        throw std::runtime_error("the game refused " + request.dump() + ": " + answer.value("error", "?"));
+    return answer;
+}
+
+void Bot::Step(int frames) {
+    const json answer = Ask({{"cmd", "step"}, {"frames", frames}});
+    m_frame += frames;
+    if (m_speed > 0) {
+        // Keep game time at `speed` times the wall time since the first step.
+        const auto due = m_wallStart + std::chrono::duration<double>((m_frame - m_pacedFrom) / 60.0 / m_speed);
+        std::this_thread::sleep_until(due);
+    }
+}
+
+json Bot::Field(const std::string& object, const std::string& component, const std::string& field) {
+    return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
+}
+
+std::optional<Point> Bot::PositionOf(const std::string& object) {
+    const json answer = m_game.Ask({{"cmd", "get"}, {"object", object}});
+    if (!answer.value("ok", false)) return std::nullopt;
+    return PointOf(answer["object"]["position"]);
+}
+
+Point Bot::PlayerPosition() {
+    auto p = PositionOf("Player");
+    if (!p) throw std::runtime_error("there is no Player in the scene");
+    return *p;
+}
+
+float Bot::CameraYawDegrees() {
+    const json angles = Field("CameraPivot", "Transform", "eulerAngles");
+    return PointOf(angles).y;
+}
+
+bool Bot::Active(const std::string& object) {
+    const json found = m_game.Ask({{"cmd", "find"}, {"name", object}});
+    if (!found.value("ok", false)) return false;
+    for (const json& o : found["objects"])
+        if (o.value("active", false)) return true;
+    return false;
+}
+
+std::string Bot::TextOf(const std::string& object) {
+    const json answer = m_game.Ask({{"cmd", "get"}, {"object", object}, {"component", "Text"}, {"field", "text"}});
+    return answer.value("ok", false) && answer["value"].is_string() ? answer["value"].get<std::string>() : "";
+}
+
+std::vector<json> Bot::FindWithComponent(const std::string& component) {
+    std::vector<json> out;
+    const json found = m_game.Ask({{"cmd", "find"}, {"component", component}});
+    if (!found.value("ok", false)) return out;
+    for (const json& o : found["objects"])
+        if (o.value("active", false)) out.push_back(o);
+    return out;
+}
+
+std::vector<Hostile> Bot::Hostiles() {
+    std::vector<Hostile> out;
+    for (const json& o : FindWithComponent("Damageable")) {
+        const json& layer = o["layer"];
+        // Layers are answered by number; 9 is the project's "Enemy" layer.
+        const bool enemy = layer.is_string() ? layer.get<std::string>() == "Enemy" : layer == 9;
+        if (!enemy) continue;
+        const json hp = m_game.Ask({{"cmd", "get"},
+                                    {"object", o["path"]},
+                                    {"component", "Damageable"},
+                                    {"field", "currentHitPoints"}});
+        if (!hp.value("ok", false) || !hp["value"].is_number() || hp["value"].get<double>() <= 0) continue;
+        out.push_back({o["path"].get<std::string>(), PointOf(o["position"])});
+    }
+    return out;
+}
+
+std::vector<Point> Bot::PathTo(const Point& target, bool* complete) {
+    const Point from = PlayerPosition();
+    const json answer = m_game.Ask({{"cmd", "navpath"}, {"from", {from.x, from.y, from.z}}, {"to", {target.x, target.y, target.z}}});
+    std::vector<Point> corners;
+    if (answer.value("ok", false))
+        for (const json& c : answer["corners"]) corners.push_back(PointOf(c));
+    if (complete) *complete = answer.value("status", "") == "complete";
+    // The path's last corner is the mesh's nearest point; the goal itself is where to end.
+    if (!corners.empty()) corners.erase(corners.begin());
+    corners.push_back(target);
+    return corners;
+}
+
+void Bot::Stick(float horizontal, float vertical) {
+    Ask({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", horizontal}});
+    Ask({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
+}
+
+void Bot::TurnToward(const Point& target) {
+    const Point me = PlayerPosition();
+    const float wanted = std::atan2(target.x - me.x, target.z - me.z) * 180.0f / kPi;
+    const float delta = WrapDegrees(wanted - CameraYawDegrees());
+    if (std::fabs(delta) < 1.0f) return;
+    Ask({{"cmd", "mouse"}, {"dx", delta / kDegreesPerPixel}, {"dy", 0}});
+}
+
+bool Bot::WalkStep(const Point& target, float within, std::vector<Point>& path, size_t& corner) {
+    const Point me = PlayerPosition();
+    if (FlatDistance(me, target) <= within) return true;
+    while (corner + 1 < path.size() && FlatDistance(me, path[corner]) < 0.8f) ++corner;
+    const Point& goal = path.empty() ? target : path[corner];
+    const float dx = goal.x - me.x, dz = goal.z - me.z;
+    const float distance = std::max(std::hypot(dx, dz), 0.001f);
+    // The stick is held in the camera's frame, as a player holding it toward the goal would.
+    const float yaw = CameraYawDegrees() * kPi / 180.0f;
+    const float fx = std::sin(yaw), fz = std::cos(yaw);
+    const float rx = fz, rz = -fx;
+    const float ux = dx / distance, uz = dz / distance;
+    Stick(ux * rx + uz * rz, ux * fx + uz * fz);
+    Step(4);
+    // Stuck against something: jump over it; stuck for long, hold the jump to fly over.
+    if (FlatDistance(PlayerPosition(), m_lastProgress) > 0.5f) {
+        m_lastProgress = PlayerPosition();
+        m_stuckFrames = 0;
+    } else if ((m_stuckFrames += 4) >= 60) {
+        Press("Jump", m_stuckFrames >= 240 ? 60 : 8);
+        if (m_stuckFrames >= 480) {
+            // Sidestep a random way and plan afresh.
+            std::uniform_real_distribution<float> side(-1.0f, 1.0f);
+            Stick(side(m_random) > 0 ? 1.0f : -1.0f, 0);
+            Step(30);
+            path = PathTo(target), corner = 0;
+            m_stuckFrames = 0;
+        }
+    }
+    return false;
+}
+
+void Bot::Press(const std::string& button, int frames) {
+    Ask({{"cmd", "button"}, {"name", button}, {"down", true}});
+    Step(frames);
+    Ask({{"cmd", "button"}, {"name", button}, {"down", false}});
+}
+
+void Bot::Fire(int frames) {
+    ++m_shots;
+    Press("Fire1", frames);
+}
+
+bool Bot::ClickObject(const std::string& path) {
+    const json answer = m_game.Ask({{"cmd", "click"}, {"object", path}});
+    return answer.value("ok", false) && answer.value("clicked", false);
+}
+
+bool Bot::FightNearest() {
+    const std::vector<Hostile> hostiles = Hostiles();
+    if (hostiles.empty()) return false;
+    const Point me = PlayerPosition();
+    const Hostile* nearest = &hostiles.front();
+    for (const Hostile& h : hostiles)
+        if (FlatDistance(h.position, me) < FlatDistance(nearest->position, me)) nearest = &h;
+    const float distance = FlatDistance(nearest->position, me);
+    if (distance > 14.0f) {
+        // Close in; the walk gives up after a while so the target is looked at again.
+        const std::string path = nearest->path;
+        WalkTo(nearest->position, 10.0f, 120, [] { return false; });
+        return true;
+    }
+    Stick(0, 0);
+    TurnToward(nearest->position);
+    Step(2);
+    TurnToward(nearest->position);
+    if (distance < 2.0f) {
+        Press("Fire2", 20);  // a blow with the blade
+        Step(10);
+    } else {
+        Fire(6);  // auto-aim snaps the shot onto a hostile near the crosshair
+        Step(12);
+    }
+    return true;
+}
+
+void Bot::LetGo() { Ask({{"cmd", "release"}}); }
+
+}  // namespace saltmarrow::autoplay

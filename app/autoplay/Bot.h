@@ -1,0 +1,103 @@
+#pragma once
+// The bot's body: what it reads through the automation interface (positions,
+// fields, panels) and what it does with input alone (stick, mouse, buttons,
+// clicks). Mission plans are built from these.
+#include "app/autoplay/GameConnection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace saltmarrow::autoplay {
+
+struct Point {
+    float x = 0, y = 0, z = 0;
+};
+float FlatDistance(const Point& a, const Point& b);
+
+struct Hostile {
+    std::string path;
+    Point position;
+};
+
+class Bot {
+public:
+    Bot(GameConnection& game, double speed, unsigned seed);
+
+    nlohmann::json Ask(const nlohmann::json& request);
+    /// Runs frames, keeping to the wall-clock speed asked for.
+    void Step(int frames);
+    long frame() const { return m_frame; }
+    int shots() const { return m_shots; }
+
+    // What the bot sees.
+    std::optional<Point> PositionOf(const std::string& object);
+    Point PlayerPosition();
+    float CameraYawDegrees();
+    bool Active(const std::string& object);
+    /// The words of a Text (empty when there is none).
+    std::string TextOf(const std::string& object);
+    nlohmann::json Field(const std::string& object, const std::string& component, const std::string& field);
+    /// Active objects carrying `component`.
+    std::vector<nlohmann::json> FindWithComponent(const std::string& component);
+    /// Living hostile characters (the "Enemy" layer, hit points above zero).
+    std::vector<Hostile> Hostiles();
+    /// The corners of a navmesh path from the player to `target` (just the target when there is none).
+    std::vector<Point> PathTo(const Point& target, bool* complete = nullptr);
+
+    // What the bot does.
+    void Stick(float horizontal, float vertical);
+    void TurnToward(const Point& target);
+    /// Walks a planned path toward `target`, a few frames at a time, jumping (and flying) when stuck.
+    /// Returns true when within `within`; false after `maxFrames` or when `stop` says so.
+    template <class Stop>
+    bool WalkTo(const Point& target, float within, int maxFrames, Stop stop);
+    void Press(const std::string& button, int frames);
+    void Fire(int frames);
+    bool ClickObject(const std::string& path);
+    /// Fights the nearest hostile for a moment; false when none is left.
+    bool FightNearest();
+    void LetGo();
+
+private:
+    bool WalkStep(const Point& target, float within, std::vector<Point>& path, size_t& corner);
+
+    GameConnection& m_game;
+    double m_speed;
+    std::mt19937 m_random;
+    long m_frame = 0;
+    int m_shots = 0;
+    std::chrono::steady_clock::time_point m_wallStart;
+    long m_pacedFrom = 0;
+    Point m_lastProgress;
+    int m_stuckFrames = 0;
+    std::string m_enemyLayer;
+};
+
+template <class Stop>
+bool Bot::WalkTo(const Point& target, float within, int maxFrames, Stop stop) {
+    std::vector<Point> path = PathTo(target);
+    size_t corner = 0;
+    m_stuckFrames = 0;
+    m_lastProgress = PlayerPosition();
+    for (int f = 0; f < maxFrames; f += 4) {
+        if (stop()) {
+            Stick(0, 0);
+            return false;
+        }
+        if (WalkStep(target, within, path, corner)) {
+            Stick(0, 0);
+            return true;
+        }
+        // Replan now and then: the player is pushed, knocked back and follows no rail.
+        if (f % 240 == 236) path = PathTo(target), corner = 0;
+    }
+    Stick(0, 0);
+    return false;
+}
+
+}  // namespace saltmarrow::autoplay

@@ -1,0 +1,110 @@
+#include "app/autoplay/MissionPlayer.h"
+
+namespace saltmarrow::autoplay {
+
+using nlohmann::json;
+
+/// The kind of mission as its objective HUD and its objects tell it.
+std::string MissionPlayer::TypeShown() {
+    const std::string objective = m_bot.TextOf("/MissionFlow/MissionHud/Objective/TargetText");
+    if (objective == "Steal:") return "steal";
+    if (objective == "Deliver:") return "deliver";
+    if (!m_bot.FindWithComponent("DetonateTarget").empty() || !m_bot.FindWithComponent("TransformDetonateTarget").empty())
+        return "detonate";
+    return "enemies";
+}
+
+std::optional<MissionEnd> MissionPlayer::PanelShown() {
+    if (m_bot.Active("MissionCompletePanel")) return MissionEnd::completed;
+    if (m_bot.Active("FinishGamePanel")) return MissionEnd::finished;
+    if (m_bot.Active("MissionFailedPanel")) return MissionEnd::failed;
+    return std::nullopt;
+}
+
+bool MissionPlayer::Over() { return PanelShown().has_value() || m_bot.frame() >= m_deadline; }
+
+MissionOutcome MissionPlayer::Play() {
+    m_deadline = m_bot.frame() + static_cast<long>(m_timeLimit * 60);
+    m_stuckReason.clear();
+    // The start panel goes by itself.
+    for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) m_bot.Step(15);
+    m_bot.Step(10);
+    const std::string missionType = TypeShown();
+    while (!Over()) {
+        if (missionType == "deliver") Deliver("DeliveryObject");
+        else if (missionType == "steal") Deliver("StealTarget");
+        else if (missionType == "detonate") Detonate();
+        else Fight();
+    }
+    m_bot.LetGo();
+    // Panels come up after a short delay (a detonation's blast, a death's fall).
+    const int wait = m_bot.frame() >= m_deadline ? 30 : 600;
+    for (int f = 0; f < wait && !PanelShown(); f += 10) m_bot.Step(10);
+    if (auto panel = PanelShown()) {
+        if (*panel == MissionEnd::failed) return {MissionEnd::failed, "the mission failed (the castaway died)", missionType};
+        return {*panel, "", missionType};
+    }
+    return {MissionEnd::timedOut, m_stuckReason.empty() ? "the game-time limit ran out" : m_stuckReason, missionType};
+}
+
+void MissionPlayer::Deliver(const std::string& carriedComponent) {
+    // The package: fetched first unless the castaway carries it already.
+    for (const json& o : m_bot.FindWithComponent(carriedComponent)) {
+        const std::string path = o["path"].get<std::string>();
+        if (path.find("/Player/") != std::string::npos) continue;
+        auto at = m_bot.PositionOf(path);
+        if (!at || FlatDistance(*at, m_bot.PlayerPosition()) < 1.2f) continue;
+        if (!m_bot.WalkTo(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
+            m_stuckReason = "could not reach the package at " + path;
+        return;
+    }
+    const std::vector<json> targets = m_bot.FindWithComponent("DeliveryTarget");
+    if (targets.empty()) {
+        // Nothing to bring it to (yet): fend off whoever comes.
+        if (!m_bot.FightNearest()) m_bot.Step(30);
+        return;
+    }
+    const std::string path = targets.front()["path"].get<std::string>();
+    auto at = m_bot.PositionOf(path);
+    if (!at) return m_bot.Step(10);
+    if (!m_bot.WalkTo(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
+        m_stuckReason = "could not reach the destination " + path;
+    m_bot.Step(10);
+}
+
+void MissionPlayer::Detonate() {
+    const Point start = m_bot.PlayerPosition();
+    const std::vector<json> targets = m_bot.FindWithComponent("DeliveryTarget");
+    if (targets.empty()) {
+        if (!m_bot.FightNearest()) m_bot.Step(30);
+        return;
+    }
+    const std::string path = targets.front()["path"].get<std::string>();
+    auto at = m_bot.PositionOf(path);
+    if (!at) return m_bot.Step(10);
+    // Plant the charge: the countdown shows once it is down.
+    if (!m_bot.WalkTo(*at, 1.0f, 2400, [&] { return Over() || m_bot.Active("BombTimer"); }) && !Over() &&
+        !m_bot.Active("BombTimer")) {
+        m_stuckReason = "could not reach the place to plant the charge, " + path;
+        return;
+    }
+    for (int f = 0; f < 120 && !m_bot.Active("BombTimer") && !Over(); f += 10) m_bot.Step(10);
+    if (!m_bot.Active("BombTimer")) return;
+    // Then run: back the way it came, far from the blast.
+    Point away = start;
+    if (FlatDistance(away, *at) < 25.0f) {
+        const float dx = start.x - at->x, dz = start.z - at->z;
+        const float d = std::max(std::hypot(dx, dz), 0.1f);
+        away = {at->x + dx / d * 30.0f, start.y, at->z + dz / d * 30.0f};
+    }
+    m_bot.WalkTo(away, 2.0f, 1500, [&] { return Over(); });
+    while (!Over()) m_bot.Step(30);
+}
+
+void MissionPlayer::Fight() {
+    if (m_bot.FightNearest()) return;
+    // None in sight: they may still be on their way.
+    m_bot.Step(30);
+}
+
+}  // namespace saltmarrow::autoplay

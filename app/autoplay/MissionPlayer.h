@@ -1,0 +1,41 @@
+#pragma once
+// Plays the mission in progress to its end, by its type: deliver a package,
+// steal and bring back, plant a bomb and run, or fight the hostiles.
+#include "app/autoplay/Bot.h"
+
+#include <string>
+
+namespace saltmarrow::autoplay {
+
+enum class MissionEnd { completed, failed, timedOut, finished };
+
+struct MissionOutcome {
+    MissionEnd end = MissionEnd::timedOut;
+    std::string reason;  // why it did not complete
+    std::string type;    // "deliver", "steal", "detonate" or "enemies", as the objective HUD shows it
+};
+
+class MissionPlayer {
+public:
+    MissionPlayer(Bot& bot, double timeLimitSeconds) : m_bot(bot), m_timeLimit(timeLimitSeconds) {}
+
+    /// From the start panel to the completion or failure panel (or the time limit).
+    MissionOutcome Play();
+
+    /// The panel showing now, if any.
+    std::optional<MissionEnd> PanelShown();
+
+private:
+    bool Over();
+    std::string TypeShown();
+    void Deliver(const std::string& carriedComponent);
+    void Detonate();
+    void Fight();
+
+    Bot& m_bot;
+    double m_timeLimit;
+    long m_deadline = 0;
+    std::string m_stuckReason;
+};
+
+}  // namespace saltmarrow::autoplay

@@ -1,0 +1,125 @@
+// The bot plays the missions through the real executable by input alone, on a
+// fresh data folder, and the saves it leaves say what it reports.
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::pair<int, std::string> RunGame(const std::string& args) {
+    std::string out;
+    FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return {-1, out};
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return json::parse(s.str());
+}
+
+class AutoplayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("saltmarrow-e2e-autoplay-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
+    const fs::path data = dir / "data", report = dir / "report.json";
+    auto [code, out] = RunGame("autoplay --missions 1-4 --data-dir " + data.string() + " --report " + report.string());
+    ASSERT_EQ(code, 0) << out;
+    for (const char* title : {"Castaway", "Cold Welcome", "Hunger and Thirst", "Waking the dead"})
+        EXPECT_NE(out.find(title), std::string::npos) << out;
+    EXPECT_NE(out.find("4 of 4 missions completed"), std::string::npos) << out;
+
+    const json r = ReadJson(report);
+    ASSERT_EQ(r["missions"].size(), 4u) << r.dump(2);
+    const char* types[] = {"deliver", "enemies", "detonate", "enemies"};
+    for (int i = 0; i < 4; ++i) {
+        const json& m = r["missions"][i];
+        EXPECT_EQ(m["mission"], i + 1);
+        EXPECT_EQ(m["result"], "completed") << m.dump();
+        EXPECT_EQ(m["type"], types[i]) << m.dump();
+        EXPECT_GT(m["gameSeconds"].get<double>(), 1.0);
+    }
+    EXPECT_GT(r["missions"][1]["shots"].get<int>(), 0) << "the skeletons are shot, not waited out";
+
+    // What the game saved agrees: every mission completed, every reward paid.
+    const json missions = ReadJson(data / "mission_data.json");
+    int completed = 0;
+    for (const json& m : missions["missions"])
+        if (m["missionId"].get<int>() >= 1 && m["missionId"].get<int>() <= 4) completed += m["missionStatus"] == "completed";
+    EXPECT_EQ(completed, 4);
+}
+
+TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAndTheRunGoesOn) {
+    // Two game seconds are not enough to blow up the wreck; mission 4 is played after it all the same.
+    const fs::path data = dir / "data";
+    auto [code, out] = RunGame("autoplay --missions 3-4 --time-limit 2 --keep-going --data-dir " + data.string());
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("mission  3 Hunger and Thirst      timed out"), std::string::npos) << out;
+    EXPECT_NE(out.find("the game-time limit ran out"), std::string::npos) << out;
+    EXPECT_NE(out.find("mission  4"), std::string::npos) << "--keep-going moves on\n" << out;
+    const size_t at = out.find("screenshot: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string shot = out.substr(at + 12, out.find('\n', at) - at - 12);
+    if (shot.rfind("(none", 0) != 0) EXPECT_GT(fs::file_size(shot), 1000u) << shot;
+}
+
+TEST(AutoplayCommandLine, BadOptionsAreRefusedWithTheUsage) {
+    for (const char* bad : {"--missions 4-1", "--missions x", "--speed 0", "--seed -3", "--frobnicate", "--report"}) {
+        auto [code, out] = RunGame(std::string("autoplay ") + bad);
+        EXPECT_EQ(code, 2) << bad << "\n" << out;
+        EXPECT_NE(out.find("Usage: saltmarrow autoplay"), std::string::npos) << bad;
+    }
+    auto [code, out] = RunGame("autoplay --help");
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("--keep-going"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayEndToEnd, APathQueryOnTheNavmeshAnswersTheCornersAndBadPointsAreErrors) {
+    GameProcess game({"--mission", "0", "--data-dir", (dir / "data").string()});
+    game.Request({{"cmd", "step"}, {"frames", 5}});
+    const json me = game.Request({{"cmd", "get"}, {"object", "Player"}})["object"]["position"];
+    const json to = game.Request({{"cmd", "get"}, {"object", "MissionEntryPoint1"}})["object"]["position"];
+    const json path = game.Request({{"cmd", "navpath"}, {"from", me}, {"to", to}});
+    ASSERT_EQ(path["ok"], true) << path.dump();
+    EXPECT_EQ(path["status"], "complete") << path.dump();
+    ASSERT_GE(path["corners"].size(), 2u);
+    const json& last = path["corners"].back();
+    EXPECT_NEAR(last[0].get<double>(), to[0].get<double>(), 1.0);
+    EXPECT_NEAR(last[2].get<double>(), to[2].get<double>(), 1.0);
+    for (const json& bad : {json{{"cmd", "navpath"}, {"from", me}},
+                            json{{"cmd", "navpath"}, {"from", {1, 2}}, {"to", to}},
+                            json{{"cmd", "navpath"}, {"from", {1, "a", 3}}, {"to", to}},
+                            json{{"cmd", "navpath"}, {"from", me}, {"to", to}, {"snap", -1}}}) {
+        const json answer = game.Request(bad);
+        EXPECT_EQ(answer["ok"], false) << bad.dump();
+        EXPECT_TRUE(answer["error"].is_string());
+    }
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
