@@ -63,18 +63,18 @@ int CurrentMission(Bot& bot) {
 
 struct SessionEnd {
     int next = 0;             // the mission to start the next game process at (0: stop)
-    bool withPicture = false; // play it again in a game that draws, for the screenshot of the failure
+    bool lastAttempt = false; // play it once more, in a game that draws if it can, for the screenshot
     int deaths = 0;           // deaths of the attempts before that
 };
 
 /// Plays from mission `first` on in one game process, following "Continue". Headless games
 /// draw nothing, which is what makes them fast; a mission that fails is played once more in
-/// a game that draws offscreen (`withPicture`), so its failure comes with a screenshot.
+/// a game that draws offscreen (`lastAttempt` with `draw`), so its failure comes with a screenshot.
 SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, const std::string& dataDir, int first,
-                       bool withPicture, int earlierDeaths, std::vector<MissionResult>& results) {
+                       bool lastAttempt, bool draw, int earlierDeaths, std::vector<MissionResult>& results) {
     const std::string log = (fs::path(dataDir) / "autoplay-game.log").string();
     std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir};
-    if (withPicture)
+    if (lastAttempt && draw)
         args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string()});
     GameConnection game(executable, args, log);
     Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
@@ -99,7 +99,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         MissionOutcome outcome;
         r.deaths = earlierDeaths;
         earlierDeaths = 0;
-        for (int attempt = withPicture ? o.retries : 0;; ++attempt) {
+        for (int attempt = lastAttempt ? o.retries : 0;; ++attempt) {
             outcome = player.Play();
             r.type = outcome.type;
             if (outcome.end != MissionEnd::failed) break;
@@ -113,7 +113,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         const bool won = outcome.end == MissionEnd::completed || outcome.end == MissionEnd::finished;
         r.result = won ? "completed" : outcome.end == MissionEnd::failed ? "failed" : "timed out";
         r.reason = outcome.reason;
-        if (!won && !withPicture) return {expected, true, r.deaths};
+        if (!won && !lastAttempt) return {expected, true, r.deaths};
         if (!won) {
             const std::string shot = (fs::path(dataDir) / ("autoplay-mission-" + std::to_string(expected) + ".png")).string();
             const json answer = game.Ask({{"cmd", "screenshot"}, {"path", shot}});
@@ -130,7 +130,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         if (next <= expected) return {expected + 1};
         if (next > o.lastMission) return {next};
         expected = next;
-        withPicture = false;
+        lastAttempt = false;
     }
 }
 }  // namespace
@@ -149,10 +149,18 @@ int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
     std::vector<MissionResult> results;
     SessionEnd session{o.firstMission};
     int& next = session.next;
+    bool canDraw = true;
     while (next > 0 && next <= o.lastMission) {
+        const size_t reported = results.size();
         try {
-            session = PlaySession(o, executable, dataDir, next, session.withPicture, session.deaths, results);
+            session = PlaySession(o, executable, dataDir, next, session.lastAttempt, canDraw, session.deaths, results);
         } catch (const std::exception& e) {
+            if (session.lastAttempt && canDraw && results.size() == reported) {
+                // This machine has no offscreen drawing (a game that draws could not start): the
+                // last attempt is played headless too, and the failure comes without a picture.
+                canDraw = false;
+                continue;
+            }
             MissionResult r;
             r.id = next;
             r.result = "failed";

@@ -79,6 +79,12 @@ TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAnd
     const fs::path data = dir / "data";
     auto [code, out] = RunGame("autoplay --missions 3-4 --time-limit 2 --keep-going --data-dir " + data.string());
     EXPECT_EQ(code, 1) << out;
+    if (out.find("stopped answering") != std::string::npos) {
+        std::ifstream log(data / "autoplay-game.log");
+        std::stringstream s;
+        s << log.rdbuf();
+        ADD_FAILURE() << "the game's log:\n" << s.str();
+    }
     EXPECT_NE(out.find("mission  3 Hunger and Thirst      timed out"), std::string::npos) << out;
     EXPECT_NE(out.find("the game-time limit ran out"), std::string::npos) << out;
     EXPECT_NE(out.find("mission  4"), std::string::npos) << "--keep-going moves on\n" << out;
