@@ -1,6 +1,8 @@
 #include "player/IslandTerrain.h"
 
 #include "player/IslandColliders.h"
+#include "player/world/IslandShapes.h"
+#include "player/world/IslandStructures.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -51,36 +53,13 @@ bool ReadVector(const json& doc, const char* key, Vector3& out, std::string& err
     return true;
 }
 
-// One shared material per look, so every palm draws with the same one.
-std::shared_ptr<engine::Material> Look(const std::string& name, Color color) {
-    static std::map<std::string, std::weak_ptr<engine::Material>> cache;
-    if (auto m = cache[name].lock()) return m;
-    auto m = std::make_shared<engine::Material>(engine::ShadingModel::Lit, name);
-    m->SetColorMain(color);
-    cache[name] = m;
-    return m;
-}
-
 Color Sand() { return Color::FromBytes(226, 201, 146); }
 Color Grass() { return Color::FromBytes(104, 150, 70); }
 Color Cliff() { return Color::FromBytes(128, 116, 102); }
 
-int LayerOf(const char* name) {
-    const int layer = engine::LayerMask::NameToLayer(name);
-    return layer < 0 ? 0 : layer;
-}
-
-GameObject* Shape(const std::string& name, engine::PrimitiveType type, engine::Transform* parent, const Vector3& position,
-                  const Vector3& euler, const Vector3& scale, const std::shared_ptr<engine::Material>& look) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->SetLayer(parent ? parent->gameObject()->layer() : 0);
-    o->transform()->SetLocalPosition(position);
-    o->transform()->SetLocalEulerAngles(euler);
-    o->transform()->SetLocalScale(scale);
-    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Primitives::Get(type));
-    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
-    return o;
-}
+using island::Look;
+using island::LayerOf;
+using island::Shape;
 
 }  // namespace
 
@@ -147,6 +126,11 @@ bool IslandData::FromJson(const json& doc, IslandData& out, std::string& error) 
             prop.kind = p["kind"].get<std::string>();
             prop.yaw = p.value("yaw", 0.0f);
             prop.scale = p.value("scale", 1.0f);
+            if (!ReadVector(p, "size", prop.size, why, false) || prop.size.x < 0 || prop.size.y < 0 ||
+                prop.size.z < 0 || prop.size.x > 1000 || prop.size.y > 1000 || prop.size.z > 1000) {
+                engine::Debug::LogWarning("Terrain '", d.name, "': prop '", prop.kind, "' has a bad size; skipped");
+                continue;
+            }
             if (!std::isfinite(prop.yaw) || !(prop.scale > 0.01f && prop.scale < 100)) {
                 engine::Debug::LogWarning("Terrain '", d.name, "': prop '", prop.kind, "' has a bad yaw or scale; skipped");
                 continue;
@@ -218,6 +202,7 @@ void IslandTerrain::BuildGround() {
 
 void IslandTerrain::BuildSea() {
     const IslandData& d = m_data;
+    if (!(seaSize > 0)) return;
     // The plane primitive is 10 x 10; the sea is centred on the island.
     const float scale = seaSize / 10.0f;
     GameObject* sea = Shape(kSeaName, engine::PrimitiveType::Plane, transform(),
@@ -285,7 +270,7 @@ void IslandTerrain::BuildProp(const IslandProp& p, GameObject* parent) {
                                   {0, p.yaw, 0}, {s, s, s}, Look("Crate", Color::FromBytes(176, 132, 78)));
         crate->SetLayer(LayerOf("Props"));
         island::AddBoxCollider(crate, {0, 0, 0}, {1, 1, 1});
-    } else {
+    } else if (!island::BuildStructure(p, root)) {
         engine::Debug::LogWarning("Terrain '", m_data.name, "': unknown prop kind '", p.kind, "' skipped");
     }
 }

@@ -24,6 +24,8 @@ struct IslandProp {
     engine::Vector3 position{0, 0, 0};
     float yaw = 0;
     float scale = 1;
+    /// Width, height and length of a structure (walls, docks, buildings); zero: the kind's own size.
+    engine::Vector3 size{0, 0, 0};
 };
 
 /// A terrain file's contents after checking.
@@ -44,7 +46,7 @@ class IslandTerrain : public engine::Component {
 public:
     /// Asset path of the terrain file ("Terrain/WreckIsle.terrain.json").
     std::string terrainFile;
-    /// Side of the sea plane around the island.
+    /// Side of the sea plane around the island; 0: no plane (another island's sea covers this one).
     float seaSize = 2000;
 
     /// Loads `terrainFile` and builds the island under this object (again, when called twice).

@@ -349,7 +349,7 @@ def boat(name, escort):
 def sea():
     write("Resources/Prefabs/Boats/SeaVolume.prefab.json", [{
         "name": "SeaVolume", "layer": "Water", "tag": "Water", "components": [
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0, -3.0, 0], "size": [2400, 4.0, 2400]}},
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [850, -3.0, 850], "size": [5200, 4.0, 5200]}},
             {"type": "Sea"}]}])
 
 

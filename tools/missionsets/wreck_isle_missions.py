@@ -32,6 +32,12 @@ def at(x, z, lift=0.0):
     return [round(x, 2), round(ground(x, z) + lift, 2), round(z, 2)]
 
 
+# Terrains by mission id: slot 0 is the open world's islands beyond Wreck Isle (tools/worldgen),
+# slot 17 the British ship at sea; an empty slot falls back to slot 0.
+TERRAIN_SLOTS = [{"asset": "Resources/Prefabs/World/Archipelago"}] + [None] * 16 + \
+    [{"asset": "Resources/Prefabs/World/BritishShipDeck"}]
+
+
 class Ids:
     def __init__(self):
         self.n = 100
@@ -294,7 +300,7 @@ def mission_flow():
             {"name": "MissionHolder", "id": holder_id,
              "components": [{"type": "MissionsReferenceHolder", "fields": {"missions": missions}}]},
             {"name": "LevelAssets", "id": terrain_id,
-             "components": [{"type": "MissionsReferenceHolder", "fields": {"missions": []}}]},
+             "components": [{"type": "MissionsReferenceHolder", "fields": {"missions": TERRAIN_SLOTS}}]},
             hud, panels,
         ],
     }

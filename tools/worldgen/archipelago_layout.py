@@ -131,7 +131,6 @@ def port_royal():
     isle.add("palaceHill", "hill", isle.point(inner, 60.0, 180.0), 30.0, [28], radius=60.0)
     isle.add("governorsPalace", "palace", isle.point(inner, 60.0, 180.0), 30.0, [28], radius=25.0,
              yaw=yaw_towards(isle.point(inner, 60.0, 180.0), isle.point(inner, 150.0, 25.0)))
-    isle.add("palaceRoad", "road", isle.point(inner, 100.0, 80.0), 16.0, [28], radius=10.0)
     isle.add("ramBoatStart", "boat", isle.point(inner, 400.0, 100.0), SEA_LEVEL, [27],
              yaw=yaw_towards(isle.point(inner, 400.0, 100.0), isle.centre))
     isle.add("ramShore", "beach", isle.point(inner, 285.0, 100.0), 4.8, [27], radius=25.0)
@@ -150,15 +149,19 @@ def fort_island():
     isle.add("broadsideShip", "ship", isle.point(inner, 330.0, 70.0), SEA_LEVEL, [35],
              yaw=yaw_towards(isle.point(inner, 330.0, 70.0), isle.point(inner, 330.0, 100.0)))
     isle.add("fortWalls", "fortWall", fort, 14.0, [36], radius=90.0, top=22.0)
-    gate = isle.add("fortGate", "gate", isle.point(inner, 50.0), 14.0, [36], top=22.0,
-                    yaw=yaw_towards(isle.point(inner, 50.0), fort))
-    # Jetpack routes: from the ground outside the wall to its walkable top, and along the top to a tower.
-    outside = isle.point(inner, 20.0, 30.0)
-    wall_top = isle.point(inner, 50.0, 30.0)
-    isle.add("jetpackRouteStart", "jetpackLaunch", outside, 13.0, [36])
-    isle.add("wallTopLanding", "wallTop", wall_top, 22.0, [36], to=(wall_top[0], 22.0, wall_top[1]))
-    isle.add("wallTower", "tower", isle.point(inner, 50.0, 70.0), 14.0, [36], top=26.0)
-    isle.add("wallTowerFar", "tower", isle.point(inner, 50.0, -40.0), 14.0, [36], top=26.0)
+
+    def on_wall(turn, distance=90.0):
+        # A point on (or off) the fort's wall circle, `turn` degrees round from the side facing the docks.
+        a = math.atan2(inner[1], inner[0]) + math.radians(turn)
+        return fort[0] + distance * math.cos(a), fort[1] + distance * math.sin(a)
+
+    isle.add("fortGate", "gate", on_wall(0.0), 14.0, [36], top=22.0, yaw=yaw_towards(on_wall(0.0), fort))
+    # Jetpack route: from the ground outside the wall up to its walkable top, and along the top to a tower.
+    isle.add("jetpackRouteStart", "jetpackLaunch", on_wall(20.0, 104.0), 14.0, [36])
+    isle.add("wallTopLanding", "wallTop", on_wall(20.0), 22.0, [36])
+    isle.add("wallTower", "tower", on_wall(45.0), 14.0, [36], top=26.0)
+    isle.add("wallTowerFar", "tower", on_wall(-45.0), 14.0, [36], top=26.0)
+    isle.add("wallTowerBack", "tower", on_wall(180.0), 14.0, [36], top=26.0)
     isle.add("captainsKeep", "keep", fort, 16.0, [37], radius=20.0, top=30.0)
     isle.add("redHeights", "hill", isle.point(inner, 200.0, -120.0), 32.0, [38, 39], radius=40.0)
     isle.add("blackbeardsLanding", "beach", isle.point(inner, 270.0, -170.0), 4.8, [40], radius=25.0)
