@@ -107,6 +107,8 @@ public:
 
     /// Half-width of the auto-aim cone, in degrees.
     static constexpr float k_AutoAimCone = 2.5f;
+    /// Where a locked-on shot goes, above the target's feet.
+    static constexpr float k_AutoAimChestHeight = 1.1f;
     /// Pellets of one shotgun shot.
     static constexpr int k_ShotgunPellets = 6;
 
@@ -148,6 +150,7 @@ public:
     void MeleeAttackEnd();
     void ResetMeleeHits();
     void RifleAttackStart();
+    engine::Vector3 ShotDirection(RangeWeapon* firearm) const;
     void RifleAttackEnd();
     void ThrowGrenade();
     /// Takes back a lent firearm that has run dry, then selects the next one.

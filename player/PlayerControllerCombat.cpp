@@ -7,6 +7,8 @@
 #include "player/CameraPlayerFollow.h"
 #include "player/PlayerAnimatorIds.h"
 #include "player/PlayerInput.h"
+#include "player/damage/Damageable.h"
+#include "player/projectiles/DamageDelivery.h"
 #include "player/weapons/MeleeWeapon.h"
 #include "player/weapons/RangeWeapon.h"
 
@@ -187,6 +189,19 @@ void PlayerController::ResetMeleeHits() {
     if (MeleeWeapon* weapon = activeMeleeWeapon()) weapon->ResetHits();
 }
 
+// Along the camera's view; with auto-aim holding a target, at its chest instead. The shot
+// leaves from the camera's line above the shoulder, so a level view passes over the head
+// of a character on level ground close by: the lock is what lets the shot reach it.
+Vector3 PlayerController::ShotDirection(RangeWeapon* firearm) const {
+    const Vector3 view = playerCamera ? playerCamera->transform()->forward() : transform()->forward();
+    engine::GameObject* target = enemy.get();
+    if (!target || !target->activeInHierarchy()) return view;
+    const Vector3 from = CameraLinePosition(firearm->transform()->position());
+    const Vector3 to = target->transform()->position() + engine::Vectors::up * k_AutoAimChestHeight - from;
+    if (engine::Vec3::SqrMagnitude(to) <= 0) return view;
+    return engine::Vec3::Normalized(to);
+}
+
 void PlayerController::RifleAttackStart() {
     if (!justFired) {
         RangeWeapon* firearm = activeRangedWeapon();
@@ -194,7 +209,7 @@ void PlayerController::RifleAttackStart() {
             engine::Debug::LogWarning("PlayerController: a shot was called for with no firearm in hand; ignored");
             return;
         }
-        const Vector3 d = playerCamera ? playerCamera->transform()->forward() : transform()->forward();
+        const Vector3 d = ShotDirection(firearm);
         const int before = firearm->ammunitionLeft;
         if (firearm->gameObject()->CompareTag("Shotgun")) {
             for (int i = 0; i < k_ShotgunPellets; ++i) {
@@ -262,12 +277,9 @@ void PlayerController::UpdateAmmunition() {
 // ---------------------------------------------------------------- auto-aim
 
 void PlayerController::AutoAim() {
-    if (CameraPlayerFollow::horizontalInputDetected) {
+    if (CameraPlayerFollow::horizontalInputDetected || !playerCamera) {
         autoAimAngle = 0;
-        return;
-    }
-    if (!playerCamera) {
-        autoAimAngle = 0;
+        enemy = nullptr;  // no lock kept from an earlier frame
         return;
     }
     cameraObject = playerCamera->gameObject();
@@ -308,6 +320,8 @@ engine::GameObject* PlayerController::AutoAimEnemy(engine::GameObject* camera, f
     for (engine::Transform* child : characterHolder->transform()->children()) {
         engine::GameObject* candidate = child->gameObject();
         if (!candidate->activeInHierarchy()) continue;
+        // A corpse stays for its last seconds; aim goes to the living.
+        if (const Damageable* life = candidate->GetComponent<Damageable>(); life && life->currentHitPoints <= 0) continue;
         const Vector3 at = child->position();
         Vector3 v = at - c;
         v.y = 0;

@@ -1,10 +1,12 @@
 // Missions played through the real executable: the player is steered with the
 // movement axes only (positions are read, never set), panels are clicked, and
 // the saves are read back from disk.
+#include "tests/support/Eventually.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +90,32 @@ public:
         Ask({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", horizontal}});
         Ask({{"cmd", "axis"}, {"name", "Vertical"}, {"value", vertical}});
     }
+    /// Turns the view by mouse motion alone until the camera looks at `target` (within
+    /// `within` degrees), measuring the turn each motion gave; returns the angle left.
+    float LookAt(Flat target, float within = 1.0f) {
+        float left = 180;
+        for (int i = 0; i < 12; ++i) {
+            const Flat camera = PositionOf("/CameraPivot/PlayerCamera");
+            const json angles = Field("/CameraPivot/PlayerCamera", "Transform", "eulerAngles");
+            const float yaw = angles.is_array() ? angles[1].get<float>() : angles.value("y", 0.0f);
+            const float wanted = std::atan2(target.x - camera.x, target.z - camera.z) * 180.0f / 3.14159265f;
+            left = std::remainder(wanted - yaw, 360.0f);
+            if (std::fabs(left) < within) break;
+            Ask({{"cmd", "mouse"}, {"dx", left * 5}, {"dy", 0}});  // a mouse's count is a fifth of a degree
+            Step(2);
+        }
+        return left;
+    }
+    /// The living hostile characters, by position (the auto-aim's candidates).
+    std::vector<Flat> Skeletons() {
+        std::vector<Flat> alive;
+        const json found = Ask({{"cmd", "find"}, {"component", "EnemyBehaviour"}});
+        for (const json& o : found["objects"])
+            if (o.value("active", false) && o["path"].get<std::string>().rfind("/Characters/", 0) == 0 &&
+                !Field(o["path"], "EnemyBehaviour", "dead").get<bool>())
+                alive.push_back(FlatOf(o["position"]));
+        return alive;
+    }
     std::string TextOf(const std::string& object) { return Field(object, "Text", "text").get<std::string>(); }
     bool Click(const std::string& path) { return Ask({{"cmd", "click"}, {"object", path}})["clicked"] == true; }
 
@@ -108,21 +137,23 @@ json MissionRecord(const std::filesystem::path& dir, int id) {
     return {};
 }
 
-/// The saves are written off the game's main thread: give the disk a moment.
+/// The saves are written off the game's main thread: wait until the disk shows `expected`.
 std::string StatusOnDisk(const std::filesystem::path& dir, int id, const std::string& expected) {
     std::string status;
-    for (int i = 0; i < 100; ++i) {
-        if (std::filesystem::exists(dir / "mission_data.json")) {
-            try {
-                status = MissionRecord(dir, id).value("missionStatus", "");
-            } catch (const std::exception&) {
-                status.clear();
-            }
-            if (status == expected) break;
+    testsupport::Eventually([&] {
+        if (!std::filesystem::exists(dir / "mission_data.json")) return false;
+        try {
+            status = MissionRecord(dir, id).value("missionStatus", "");
+        } catch (const std::exception&) {
+            status.clear();  // caught between the rename and the read, or half a file: look again
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return status == expected;
+    }, std::chrono::milliseconds(testsupport::kGenerousLimit), std::chrono::milliseconds(20));
     return status;
+}
+
+bool FileShowsUp(const std::filesystem::path& path) {
+    return testsupport::Eventually([&] { return std::filesystem::exists(path); });
 }
 
 class MissionEndToEnd : public ::testing::Test {
@@ -161,7 +192,7 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
         EXPECT_EQ(bot.Ask({{"cmd", "time"}})["timeScale"], 0.0);
         EXPECT_EQ(bot.TextOf("/MissionFlow/MissionHud/Cash/Amount"), "$1000");
         EXPECT_EQ(StatusOnDisk(dir, 1, "completed"), "completed");
-        EXPECT_TRUE(std::filesystem::exists(dir / "shop_data.json"));
+        EXPECT_TRUE(FileShowsUp(dir / "shop_data.json"));
 
         // Continue: picked from the command line like the mission list, so the next mission follows.
         EXPECT_TRUE(bot.Click("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Continue"));
@@ -197,6 +228,50 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }
+}
+
+// The skeletons come for the player; he turns to each with the mouse, auto-aim locks on
+// and the left button's shots take them down.
+TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) {
+    GameProcess game({"--data-dir", dir.string(), "--mission", "2"});
+    MissionBot bot(game);
+    bot.Step(kStartPanelFrames + 30);
+    bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}});  // the first position only tells where the pointer is
+    bot.Step(1);
+    std::vector<Flat> skeletons = bot.Skeletons();
+    for (int f = 0; f < 900 && skeletons.size() < 3; f += 10) {  // the spawn points send one at a time
+        bot.Step(10);
+        skeletons = bot.Skeletons();
+    }
+    ASSERT_EQ(skeletons.size(), 3u);
+    ASSERT_TRUE(bot.WalkTo(skeletons[0], 10.0f, 2400));
+    bool won = false;
+    for (int round = 0; round < 200 && !won; ++round) {
+        if (bot.Active(kCompletePanel)) {
+            won = true;
+            break;
+        }
+        skeletons = bot.Skeletons();
+        if (skeletons.empty()) {
+            bot.Step(10);
+            continue;
+        }
+        const Flat me = bot.PositionOf("Player");
+        std::sort(skeletons.begin(), skeletons.end(), [&](Flat a, Flat b) {
+            return std::hypot(a.x - me.x, a.z - me.z) < std::hypot(b.x - me.x, b.z - me.z);
+        });
+        bot.LookAt(skeletons[0]);
+        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", 0}, {"down", true}});
+        bot.Step(8);
+        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", 0}, {"down", false}});
+        bot.Step(4);
+    }
+    ASSERT_TRUE(won || bot.WaitActive(kCompletePanel, 240))
+        << "kills: " << bot.Field("MissionFlow", "GameManager", "targetsKilled");
+    EXPECT_EQ(bot.Field("MissionFlow", "GameManager", "targetsKilled"), 3);
+    EXPECT_EQ(StatusOnDisk(dir, 2, "completed"), "completed");
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
 }
 
 TEST_F(MissionEndToEnd, DyingFailsTheMissionAndRetryStartsItAfresh) {
