@@ -21,6 +21,9 @@ const char* Usage() {
            "  --scene NAME         start in scene NAME instead of the first of the build list\n"
            "  --mission N          start straight into mission N in the game scene (0: the free game)\n"
            "  --data-dir DIR       keep saves, settings and logs in DIR\n"
+           "  --seed S             seed the game's random numbers with S\n"
+           "  --record FILE        write every input request with its frame (and where the run started) to FILE\n"
+           "  --replay FILE        play a recording back on a copy of its data folder and check its end state\n"
            "  --assets DIR         read assets from DIR\n"
            "  --automation         answer JSON requests on standard input (see docs/automation.md)\n"
            "  --log-file FILE      also write the log to FILE\n"
@@ -69,6 +72,15 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             const char* v = value("--frames");
             if (!v) return std::nullopt;
             if (!ParseInt(v, cl.frames, 0, 100000000)) { error = "--frames needs a whole number >= 0"; return std::nullopt; }
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            if (!*v) { error = a + " needs a file"; return std::nullopt; }
+            (a == "--record" ? cl.record : cl.replay) = v;
+        } else if (a == "--seed") {
+            const char* v = value("--seed");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, cl.seed, 0, 2147483647)) { error = "--seed needs a whole number >= 0"; return std::nullopt; }
         } else if (a == "--mission") {
             const char* v = value("--mission");
             if (!v) return std::nullopt;

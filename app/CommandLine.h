@@ -20,6 +20,9 @@ struct CommandLine {
     std::string assetsDir;
     std::string logFile;
     std::string screenshot;
+    std::string record;   // input recording to write
+    std::string replay;   // input recording to play back
+    int seed = -1;        // -1: the generator's own start
     int width = 1280, height = 720;
     std::string subcommand;              // "push", "export-missions"
     std::vector<std::string> subcommandArgs;

@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 #include "Modules.h"
 #include "autoplay/Autoplay.h"
+#include "replay/Replay.h"
+#include "replay/StateDigest.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
@@ -10,6 +12,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Graphics.h"
 #include "engine/runtime/Automation.h"
+#include "engine/runtime/InputRecording.h"
+#include "engine/core/Random.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
 #include "game/MissionsDataSaver.h"
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saltmarrow: %s\n\n%s", error.c_str(), saltmarrow::app::Usage());
         return 2;
     }
-    const auto& cl = *parsed;
+    auto& cl = *parsed;
     if (cl.subcommand == "export-missions") {
         if (cl.subcommandArgs.size() != 1) {
             std::fprintf(stderr, "saltmarrow: export-missions needs one FOLDER\n\n%s", saltmarrow::app::Usage());
@@ -117,6 +121,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "saltmarrow: cannot open log file '%s'\n", cl.logFile.c_str());
         return 2;
     }
+    std::optional<engine::InputRecording::Loaded> replay;
+    if (!cl.replay.empty()) {
+        if (!cl.record.empty() || cl.automation) {
+            std::fprintf(stderr, "saltmarrow: --replay plays a recording alone (no --record, no --automation)\n");
+            return 2;
+        }
+        replay = saltmarrow::replay::PrepareReplay(cl, error);
+        if (!replay) {
+            std::fprintf(stderr, "saltmarrow: cannot replay: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // The saves a recording starts from are taken before the game opens them.
+    nlohmann::json recordingHeader;
+    if (!cl.record.empty()) recordingHeader = saltmarrow::replay::RecordingHeader(cl, cl.dataDir);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -140,6 +159,8 @@ int main(int argc, char** argv) {
     }
     Debug::Log("Saltmarrow ", SALTMARROW_VERSION, ": data in ", DataFolder::persistentDataPathString());
 
+    if (cl.seed >= 0) Random::InitState(static_cast<uint32_t>(cl.seed));
+    saltmarrow::replay::AddDigestCommand();
     std::string scene = FirstScene(cl);
     if (!SceneManager::LoadSceneImmediate(scene)) {
         Debug::LogError("Cannot start: scene '", scene, "' could not be loaded");
@@ -147,7 +168,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Headless runs without a frame count keep real time; windowed runs are paced by vsync.
-    int code = cl.automation ? RunAutomation() : RunFrames(cl.frames, cl.headless && cl.frames < 0, options.frameTime);
+    if (!cl.record.empty() && !InputRecording::Start(cl.record, recordingHeader, error)) {
+        std::fprintf(stderr, "saltmarrow: %s\n", error.c_str());
+        Runtime::Shutdown();
+        return 2;
+    }
+    // A replay runs as fast as it goes headless; a window keeps to its vsync.
+    int code = replay                ? saltmarrow::replay::RunReplay(*replay, false, options.frameTime)
+               : cl.automation ? RunAutomation()
+                               : RunFrames(cl.frames, cl.headless && cl.frames < 0, options.frameTime);
+    if (InputRecording::recording()) {
+        const nlohmann::json digest = saltmarrow::replay::StateDigest();
+        InputRecording::Finish(digest);
+        Debug::Log("Recorded ", cl.record, ": the run ends with digest ", digest.value("fingerprint", "?"));
+    }
     if (!cl.screenshot.empty() && !SaveScreenshot(cl.screenshot)) code = code ? code : 1;
     Runtime::Shutdown();  // scenes and services go down in order, before static destruction
     return code;

@@ -30,7 +30,7 @@ struct MissionResult {
     std::string result;  // "completed", "failed", "timed out", "unavailable"
     double gameSeconds = 0, wallSeconds = 0;
     int deaths = 0, shots = 0;
-    std::string reason, screenshot;
+    std::string reason, screenshot, recording;
 };
 
 std::string FreshDataFolder() {
@@ -44,13 +44,15 @@ void PrintLine(const MissionResult& r) {
                 r.title.c_str(), r.result.c_str(), r.gameSeconds, r.wallSeconds, r.deaths, r.shots,
                 r.reason.empty() ? "" : "  -- ", r.reason.c_str());
     if (!r.screenshot.empty()) std::printf("           screenshot: %s\n", r.screenshot.c_str());
+    if (!r.recording.empty()) std::printf("           replay it:  saltmarrow --replay %s\n", r.recording.c_str());
     std::fflush(stdout);
 }
 
 json ToJson(const MissionResult& r) {
     return {{"mission", r.id}, {"title", r.title},     {"type", r.type},     {"result", r.result},
             {"gameSeconds", r.gameSeconds},            {"wallSeconds", r.wallSeconds},
-            {"deaths", r.deaths}, {"shots", r.shots}, {"reason", r.reason}, {"screenshot", r.screenshot}};
+            {"deaths", r.deaths}, {"shots", r.shots}, {"reason", r.reason}, {"screenshot", r.screenshot},
+            {"recording", r.recording}};
 }
 
 int CurrentMission(Bot& bot) {
@@ -73,7 +75,11 @@ struct SessionEnd {
 SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, const std::string& dataDir, int first,
                        bool lastAttempt, bool draw, int earlierDeaths, std::vector<MissionResult>& results) {
     const std::string log = (fs::path(dataDir) / "autoplay-game.log").string();
-    std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir};
+    // Every game the bot plays is recorded, so a failed mission can be replayed and watched.
+    const std::string recording =
+        (fs::path(dataDir) / ("autoplay-mission-" + std::to_string(first) + (lastAttempt ? "-last" : "") + ".rec")).string();
+    std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir, "--seed",
+                                     std::to_string(o.seed), "--record", recording};
     if (lastAttempt && draw)
         args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string()});
     GameConnection game(executable, args, log);
@@ -118,6 +124,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
             const std::string shot = (fs::path(dataDir) / ("autoplay-mission-" + std::to_string(expected) + ".png")).string();
             const json answer = game.Ask({{"cmd", "screenshot"}, {"path", shot}});
             r.screenshot = answer.value("ok", false) ? shot : "(none: " + answer.value("error", "?") + ")";
+            r.recording = recording;
         }
         results.push_back(r);
         PrintLine(r);

@@ -308,7 +308,22 @@ std::vector<std::string> Automation::CommandNames() {
     return names;
 }
 
+namespace {
+Automation::Observer& TheObserver() {
+    static Automation::Observer observer;
+    return observer;
+}
+}  // namespace
+
+void Automation::SetObserver(Observer observer) { TheObserver() = std::move(observer); }
+
 json Automation::Handle(const json& request) {
+    json answer = HandleUnobserved(request);
+    if (TheObserver()) TheObserver()(request, answer);
+    return answer;
+}
+
+json Automation::HandleUnobserved(const json& request) {
     InstallBuiltins();
     json answer;
     if (request.is_object() && request.contains("id")) answer["id"] = request["id"];

@@ -18,6 +18,8 @@ public:
     /// Answers one request line. Never throws; malformed input gets {"ok": false, "error": ...}.
     static std::string HandleLine(const std::string& line);
     static nlohmann::json Handle(const nlohmann::json& request);
+    /// The same without telling the observer (a replay's own requests).
+    static nlohmann::json HandleUnobserved(const nlohmann::json& request);
 
     /// Adds a command; the handler returns the answer's members (ok is added) or
     /// throws AutomationError for a clean error answer.
@@ -27,6 +29,10 @@ public:
     /// Finds an object by path ("/Root/Child", inactive included) or by name.
     static GameObject* FindObject(const std::string& pathOrName);
     static std::string PathOf(const GameObject* object);
+
+    /// Told of every request handled and its answer (one observer: the input recording).
+    using Observer = std::function<void(const nlohmann::json& request, const nlohmann::json& answer)>;
+    static void SetObserver(Observer observer);
 
     /// Starts collecting log lines for the "log" command.
     static void CaptureLog();
