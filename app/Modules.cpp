@@ -14,6 +14,8 @@
 #include "game/missionflow/MissionCurrentData.h"
 #include "game/missionflow/RegisterMissionTypes.h"
 #include "game/menus/RegisterMenuTypes.h"
+#include "game/ads/RegisterAdTriggerTypes.h"
+#include "shop/RegisterShopTypes.h"
 #include "kit/KitTypes.h"
 #include "npc/RegisterNpcTypes.h"
 #include "player/RegisterPlayerTypes.h"
@@ -67,6 +69,8 @@ void AddLayers(const LayerOptions& options) {
         saltmarrow::RegisterNpcTypes();
         saltmarrow::RegisterMissionTypes();
         saltmarrow::RegisterMenuTypes();
+        saltmarrow::RegisterShopTypes();
+        saltmarrow::RegisterAdTriggerTypes();
     });
     Runtime::AddStartupHook("sdk start", [] {
         Ostrel::Core::StartSdkCore();

@@ -7,6 +7,8 @@
 #include "game/scenes/SceneTransition.h"
 #include "kit/KitTypes.h"
 #include "player/RegisterPlayerTypes.h"
+#include "shop/RegisterShopTypes.h"
+#include "game/ads/RegisterAdTriggerTypes.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
 #include "sdk/notifications/NotificationTypes.h"
 
@@ -48,6 +50,8 @@ void MenuScene::SetUp() {
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         saltmarrow::RegisterMissionTypes();
         saltmarrow::RegisterMenuTypes();
+        saltmarrow::RegisterShopTypes();
+        saltmarrow::RegisterAdTriggerTypes();
         Temvik::Notifications::RegisterNotificationTypes(TypeRegistry::Instance());
         started = true;
     }

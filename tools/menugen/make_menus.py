@@ -275,6 +275,9 @@ def mission_entry(name, locked):
     return obj(name, components, children)
 
 
+SHOP_WINDOW, SHOP_OPENER = 1901, 1902
+
+
 def menu_scene():
     ids = Ids()
     menu, main_panel, select_panel, notice = ids.take(), ids.take(), ids.take(), ids.take()
@@ -293,6 +296,11 @@ def menu_scene():
         # The video offer: the rewards connect it (a video pays money).
         button("RewardedVideo", "Free $10000", "Gold", (column_x, top - 530), size=(420, 96), font=36,
                icon=sprite("GorlundIcons", "Video")),
+        # The permanent shop opens over the menu (its window is the shop's own prefab).
+        button("Shop", "Shop", "Blue", (-200, -90), size=(320, 96), anchor=(1, 1), font=40,
+               on_click=calls(SHOP_OPENER, "ShowShop"), icon=sprite("GorlundIcons", "Shop"),
+               extra_components=[{"type": "ShopScreen", "id": SHOP_OPENER,
+                                  "fields": {"shopPanel": {"ref": SHOP_WINDOW}}}]),
     ] + title(330) + label("Tagline", "Castaway. Pirate. Legend.", 40, PARCHMENT,
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)
 
@@ -345,7 +353,8 @@ def menu_scene():
         {"type": "AudioSource", "fields": {"clip": "Audio/menu_shanty.wav", "loop": True, "playOnAwake": True,
                                            "volume": 0.8,
                                            "outputAudioMixerGroup": {"mixer": MAIN_MIXER, "group": "Music"}}}]}
-    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas, promo_window]}
+    shop = {"name": "ShopWindow", "id": SHOP_WINDOW, "prefab": "Resources/Prefabs/Shop/ShopWindow"}
+    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas, promo_window, shop]}
 
 
 # ------------------------------------------------------------------- pause menu

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the shop's and the rewards' components.
+namespace saltmarrow {
+
+void RegisterShopTypes();
+
+}  // namespace saltmarrow
