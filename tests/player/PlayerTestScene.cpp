@@ -7,6 +7,8 @@
 #include "game/RegisterGameDataTypes.h"
 #include "game/missionflow/RegisterMissionTypes.h"
 #include "game/menus/RegisterMenuTypes.h"
+#include "game/ads/RegisterAdTriggerTypes.h"
+#include "shop/RegisterShopTypes.h"
 #include "kit/KitTypes.h"
 #include "sdk/crosspromo/CrossPromoTypes.h"
 
@@ -54,6 +56,8 @@ void FreshRuntime() {
         Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
         RegisterMissionTypes();
         RegisterMenuTypes();
+        saltmarrow::RegisterShopTypes();
+        saltmarrow::RegisterAdTriggerTypes();
         started = true;
     }
     FrameLoop::ResetRuntime();

@@ -347,6 +347,8 @@ def menu_scene():
                  [{"name": "CrossPromoWidget", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoTile"}])])])
     # The promotion's confirmation window, above the menu.
     promo_window = obj("CrossPromoWindowCanvas", [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 40}},
+                                                  {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080],
+                                                                                      "matchWidthOrHeight": 0.5}},
                                                   {"type": "GraphicRaycaster"}],
                        [{"name": "CrossPromoWindow", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoWindow"}])
     music = {"name": "MenuMusic", "components": [
