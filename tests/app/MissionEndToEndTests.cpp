@@ -230,9 +230,9 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
     }
 }
 
-// The skeletons come for the player; he turns to each with the mouse, auto-aim locks on
-// and the left button's shots take them down.
-TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) {
+// The skeletons come for the player; he turns to each with the mouse and fights with one
+// mouse button: the left fires (auto-aim locks on), the right swings the cutlass.
+void WinMissionTwoWith(const std::filesystem::path& dir, int mouseButton, float approach) {
     GameProcess game({"--data-dir", dir.string(), "--mission", "2"});
     MissionBot bot(game);
     bot.Step(kStartPanelFrames + 30);
@@ -244,7 +244,7 @@ TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) {
         skeletons = bot.Skeletons();
     }
     ASSERT_EQ(skeletons.size(), 3u);
-    ASSERT_TRUE(bot.WalkTo(skeletons[0], 10.0f, 2400));
+    ASSERT_TRUE(bot.WalkTo(skeletons[0], approach, 2400));
     bool won = false;
     for (int round = 0; round < 200 && !won; ++round) {
         if (bot.Active(kCompletePanel)) {
@@ -261,9 +261,9 @@ TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) {
             return std::hypot(a.x - me.x, a.z - me.z) < std::hypot(b.x - me.x, b.z - me.z);
         });
         bot.LookAt(skeletons[0]);
-        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", 0}, {"down", true}});
+        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", mouseButton}, {"down", true}});
         bot.Step(8);
-        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", 0}, {"down", false}});
+        bot.Ask({{"cmd", "mouse"}, {"x", 640}, {"y", 360}, {"button", mouseButton}, {"down", false}});
         bot.Step(4);
     }
     ASSERT_TRUE(won || bot.WaitActive(kCompletePanel, 240))
@@ -273,6 +273,10 @@ TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) {
     game.Request({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
 }
+
+TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersShots) { WinMissionTwoWith(dir, 0, 10.0f); }
+
+TEST_F(MissionEndToEnd, TheSkeletonsOfMissionTwoFallToThePlayersCutlass) { WinMissionTwoWith(dir, 1, 3.0f); }
 
 TEST_F(MissionEndToEnd, DyingFailsTheMissionAndRetryStartsItAfresh) {
     GameProcess game({"--data-dir", dir.string(), "--mission", "2"});
