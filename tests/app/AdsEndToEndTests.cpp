@@ -59,6 +59,38 @@ TEST(AdsEndToEnd, ManagerExistsFromTheConsentScreenAndStartsWithTheAnswer) {
     std::filesystem::remove_all(dir);
 }
 
+// A mission chosen on the command line goes straight to the game scene, past the consent
+// screen: the manager starts all the same, with consent withheld while there is no answer
+// and with the answer given on an earlier start.
+TEST(AdsEndToEnd, AMissionFromTheCommandLineStartsTheManagerWithAnEarlierAnswer) {
+    const auto dir = FreshDir("ads-mission");
+    {
+        GameProcess game({"--data-dir", dir.string(), "--mission", "1"});
+        game.Request({{"cmd", "step"}, {"frames", 30}});
+        ASSERT_EQ(game.Request({{"cmd", "scene"}})["active"], "Game");
+        EXPECT_TRUE(StepUntil(game, 120, [&] { return CallAds(game, "IsInitialized") == true; }));
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    {
+        GameProcess game({"--data-dir", dir.string()});
+        game.Request({{"cmd", "step"}, {"frames", 5}});
+        ASSERT_EQ(game.Request({{"cmd", "scene"}})["active"], "Consent");
+        auto click = game.Request({{"cmd", "click"}, {"object", "/ConsentScreen/Window/CardEdge/Card/Accept"}});
+        ASSERT_EQ(click["clicked"], true) << click.dump();
+        game.Request({{"cmd", "step"}, {"frames", 5}});
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    GameProcess game({"--data-dir", dir.string(), "--mission", "1"});
+    game.Request({{"cmd", "step"}, {"frames", 5}});
+    ASSERT_EQ(game.Request({{"cmd", "scene"}})["active"], "Game");
+    EXPECT_TRUE(StepUntil(game, 120, [&] { return CallAds(game, "IsInitialized") == true; }));
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
 // A load while a simulated interstitial is on screen keeps that ad until it is closed,
 // and closing it reports the close (which gives the sound back).
 TEST(AdsEndToEnd, LoadWhileAnInterstitialShowsKeepsItsClosedReport) {
