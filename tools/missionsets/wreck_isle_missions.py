@@ -4,11 +4,15 @@ and the object sets of the free game and missions 1-4 on Wreck Isle.
 
     python3 tools/missionsets/wreck_isle_missions.py   (from the repository root)
 
-Places come from the island's own terrain file, so the sets stand on the ground
+Missions 5-40 and the free game's markers beyond Wreck Isle come from
+chain_missions.py, placed at the archipelago layout's landmarks.
+
+Places on Wreck Isle come from the island's own terrain file, so the sets stand on the ground
 the game builds. Run again after the island changes."""
 import json
 import os
 
+MISSION_COUNT = 41  # the free game and missions 1-40
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "Resources", "Prefabs", "Missions")
 ASSET = "Resources/Prefabs/Missions"
@@ -284,7 +288,7 @@ def mission_flow():
                 canvas(20),
                 [start, complete, failed, finish], oid=panels_id)
 
-    missions = [{"asset": "%s/Mission%d" % (ASSET, i)} for i in range(5)]
+    missions = [{"asset": "%s/Mission%d" % (ASSET, i)} for i in range(MISSION_COUNT)]
     root = {
         "name": "MissionFlow", "id": root_id,
         "components": [
@@ -418,7 +422,7 @@ def mission0():
         marker(ids, 3, 118.0, 97.0),
         marker(ids, 4, 93.0, 76.0),
         castaway,
-    ])
+    ] + chain_missions.free_game_extras(ids))
 
 
 def mission1():
@@ -495,7 +499,9 @@ def main():
     write("MissionFlow.prefab.json", mission_flow())
     for i, build in enumerate([mission0, mission1, mission2, mission3, mission4]):
         write("Mission%d.prefab.json" % i, build())
+    chain_missions.write_chain()
 
 
 if __name__ == "__main__":
+    import chain_missions  # noqa: E402  (it builds on the helpers above)
     main()
