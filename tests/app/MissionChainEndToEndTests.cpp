@@ -89,7 +89,8 @@ std::string StatusOnDisk(const std::filesystem::path& dir, int id) {
     std::string status;
     for (int i = 0; i < 100 && status != "completed"; ++i) {
         try {
-            for (const json& m : json::parse(ReadFile(dir / "mission_data.json"))["missions"])
+            const json doc = json::parse(ReadFile(dir / "mission_data.json"));
+            for (const json& m : doc["missions"])
                 if (m["missionId"] == id) status = m.value("missionStatus", "");
         } catch (const std::exception&) {
             status.clear();
@@ -105,7 +106,7 @@ const char* kSpawners[] = {"EnemyBehaviour", "RangedBehaviour"};
 /// Fights until the panel shows: every round the player stands at each enemy spawn point in
 /// turn (so each one comes within reach) and everything hostile that has appeared dies.
 bool WinByKilling(Driver& d, bool boss) {
-    const json points = d.Find({{"component", "EnemySpawnPoint"}});
+    const json points = d.Find({{"component", "EnemySpawnPoint"}});  // kept: the loop reads it throughout
     for (int round = 0; round < 40; ++round) {
         for (const json& p : points) {
             d.MovePlayer(d.PositionOf(p["path"]));

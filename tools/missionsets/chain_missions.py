@@ -30,10 +30,45 @@ def landmark(island, name):
     raise KeyError("no landmark %s on %s in the archipelago layout" % (name, island))
 
 
+TERRAINS = {}
+
+
+def terrain_height(island, x, z):
+    """Height of the island's terrain grid at (x, z), bilinear like its collider (None off the grid)."""
+    info = next(i for i in LAYOUT["islands"] if i["name"] == island)
+    if island not in TERRAINS:
+        TERRAINS[island] = json.load(open(os.path.join(w.ROOT, "assets", info["terrainFile"])))
+    t = TERRAINS[island]
+    r, size, h = t["resolution"], t["size"], t["heights"]
+    cell = size[0] / (r - 1)
+    fx, fz = (x - info["origin"][0]) / cell, (z - info["origin"][2]) / cell
+    i, j = int(math.floor(fx)), int(math.floor(fz))
+    if i < 0 or j < 0 or i >= r - 1 or j >= r - 1:
+        return None
+    tx, tz = fx - i, fz - j
+    g = lambda a, b: h[b * r + a] / 65535.0 * size[1]
+    return (g(i, j) * (1 - tx) + g(i + 1, j) * tx) * (1 - tz) + (g(i, j + 1) * (1 - tx) + g(i + 1, j + 1) * tx) * tz
+
+
+AFLOAT = {"boat", "ship"}
+WET = []  # places that ended in the sea: reported by write_chain
+
+
 def place(island, name, dx=0.0, dz=0.0, lift=0.0):
-    """A point beside a landmark, at the landmark's ground height."""
-    x, y, z = landmark(island, name)["position"]
-    return [round(x + dx, 2), round(y + lift, 2), round(z + dz, 2)]
+    """A point beside a landmark on the ground there: the landmark's own height on its pad (docks,
+    decks and walkable tops stand above the terrain grid), the terrain's elsewhere."""
+    mark = landmark(island, name)
+    x, y, z = mark["position"]
+    px, pz = x + dx, z + dz
+    pad = mark.get("radius") or 3.0
+    if math.hypot(dx, dz) <= pad or island == "OpenSea" or mark["kind"] in AFLOAT:
+        height = y
+    else:
+        height = terrain_height(island, px, pz)
+        if height is None or height < LAYOUT["seaLevel"] + 0.3:
+            WET.append("%s %s%+g%+g" % (island, name, dx, dz))
+            height = y
+    return [round(px, 2), round(height + lift, 2), round(pz, 2)]
 
 
 # ------------------------------------------------------------------ bosses
@@ -153,6 +188,18 @@ def fight(island, start, centre, pieces, radius=14, extras=()):
     return [spawn(s, face(s, c))] + squads(pieces, c, radius, face(c, s) * math.pi / 180) + list(extras)
 
 
+SHIP_YAW = landmark("OpenSea", "britishShip")["yaw"]
+DECK_HEIGHT = 2.6  # above the water, as the island generator builds a ship
+
+
+def on_deck(across, along):
+    """A point on the British ship's deck, `along` metres toward the bow, `across` to starboard."""
+    x, y, z = landmark("OpenSea", "britishShip")["position"]
+    a = math.radians(SHIP_YAW)
+    fx, fz = math.sin(a), math.cos(a)
+    return [round(x + fx * along + fz * across, 2), round(y + DECK_HEIGHT, 2), round(z + fz * along - fx * across, 2)]
+
+
 B, H, S, P, F = "BoneCity", "Haven", "OpenSea", "PortRoyal", "FortIsland"
 
 
@@ -184,11 +231,10 @@ def missions():
                                   [("PirateCutlass", 3), ("PirateGunner", 3), ("PirateCutlass", 2), ("BombThrower", 2)], 12)),
         16: (H, lambda ids: fight(H, ("trap", 20, 8), ("leaderHall",),
                                   [("Boss", 1), ("PirateCutlass", 2), ("PirateGunner", 2)], 9)),
-        # The deck of the British ship is terrain slot 17; its floor is at the origin.
-        17: (S, lambda ids: [spawn([0, 2.1, -12], 0)] +
-                            [enemies(k, p, n, 60, 180, i) for i, (k, p, n) in enumerate([
-                                ("EnglishSoldier", [-2.5, 2.05, 6], 2), ("EnglishSoldier", [2.5, 2.05, 8], 2),
-                                ("Rifleman", [0, 2.05, 12], 2)])]),
+        # Terrain slot 17 is the British ship at sea: the player boards at the stern, the crew holds the bow.
+        17: (S, lambda ids: [spawn(on_deck(0, -16), SHIP_YAW)] +
+                            [enemies(k, on_deck(x, a), n, 60, SHIP_YAW + 180, i) for i, (k, x, a, n) in enumerate([
+                                ("EnglishSoldier", -3, 6, 2), ("EnglishSoldier", 3, 9, 2), ("Rifleman", 0, 15, 2)])]),
         18: (P, lambda ids: fight(P, ("docks", -16, -6), ("docks", 8, 8),
                                   [("EnglishSoldier", 4), ("Rifleman", 3), ("EnglishSoldier", 3)], 12)),
         19: (P, lambda ids: fight(P, ("docks", 14, -4), ("docks", -8, 14),
@@ -211,11 +257,11 @@ def missions():
                                   [("EnglishSoldier", 4), ("Rifleman", 4), ("RocketTroop", 2), ("EnglishSoldier", 2)], 14)),
         26: (P, lambda ids: deliver(ids, P, ("pirateQuarter", 60, -80), ("docks",),
                                     squads([("PirateCutlass", 2), ("PirateGunner", 2)], place(P, "docks", -6, 6), 10))),
-        27: (P, lambda ids: deliver(ids, P, ("ramShore", -4, 0), ("palaceRoad", 40, 10),
+        27: (P, lambda ids: deliver(ids, P, ("ramShore", -4, 0), ("palaceHill", 0, -50),
                                     [boat(place(P, "ramShore", 6, 0), 270, "RammedShip"),
                                      boat(place(P, "ramBoatStart"), 270)] +
                                     squads([("EnglishSoldier", 2), ("Rifleman", 1)], place(P, "ramShore", -30, 0), 10))),
-        28: (P, lambda ids: fight(P, ("palaceRoad", 8, -10), ("governorsPalace", 20, -20),
+        28: (P, lambda ids: fight(P, ("palaceHill", 10, -45), ("governorsPalace", 0, -24),
                                   [("EnglishSoldier", 5), ("Rifleman", 5), ("RocketTroop", 2), ("EnglishSoldier", 4),
                                    ("Rifleman", 4)], 18)),
         29: (P, lambda ids: fight(P, ("pirateQuarter", -20, 20), ("pirateQuarter", 10, 10),
@@ -288,7 +334,7 @@ def free_game_extras(ids):
                                                  (B, "landingBeach", -4, 6)]):
         extras.append(ally(place(island, name, dx, dz), 10 + k))
     street = [("Watchman", "town", 6, 4), ("Watchman", "townSquare", -6, 8), ("Watchman", "docks", 12, 10),
-              ("Watchman", "palaceRoad", -6, 0), ("GangMember", "pirateQuarter", 4, 6),
+              ("Watchman", "palaceHill", -6, -40), ("GangMember", "pirateQuarter", 4, 6),
               ("GangMember", "pirateQuarter", -8, 2), ("GangMember", "brownbeardHideout", 10, -8)]
     for k, (kind, name, dx, dz) in enumerate(street):
         extras.append({"name": "Street%s%d" % (kind, k), "position": place(P, name, dx, dz),
@@ -298,6 +344,7 @@ def free_game_extras(ids):
 
 
 def write_chain():
+    del WET[:]
     os.makedirs(os.path.join(w.OUT, "Bosses"), exist_ok=True)
     for name in BOSS_PREFABS:
         w.write("Bosses/%s.prefab.json" % name, boss_prefab(name))
@@ -305,3 +352,5 @@ def write_chain():
         set_doc = w.set_root(mission_id, build(w.Ids()))
         set_doc["objects"][0]["components"] = []
         w.write("Mission%d.prefab.json" % mission_id, set_doc)
+    for where in sorted(set(WET)):
+        print("warning: %s is in the sea; kept at its landmark's height" % where)
