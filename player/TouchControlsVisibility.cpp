@@ -13,12 +13,20 @@ void TouchControlsVisibility::Start() { Apply(); }
 // A touch screen may come into use while playing.
 void TouchControlsVisibility::Update() { Apply(); }
 
+// Without touch the controls stay hidden whatever else shows one (the HUD controller shows
+// the player's fighting buttons whenever the player is enabled); with touch they are shown
+// once as it comes into use, and from then on the HUD controller decides which show.
 void TouchControlsVisibility::Apply() {
-    const int show = PlayerInput::UsesTouchControls() ? 1 : 0;
-    if (show == m_shown) return;
-    m_shown = show;
     engine::Transform* t = transform();
-    for (int i = 0; i < t->childCount(); ++i) t->GetChild(i)->gameObject()->SetActive(show == 1);
+    if (!PlayerInput::UsesTouchControls()) {
+        m_shown = 0;
+        for (int i = 0; i < t->childCount(); ++i)
+            if (engine::GameObject* control = t->GetChild(i)->gameObject(); control->activeSelf()) control->SetActive(false);
+        return;
+    }
+    if (m_shown == 1) return;
+    m_shown = 1;
+    for (int i = 0; i < t->childCount(); ++i) t->GetChild(i)->gameObject()->SetActive(true);
 }
 
 void TouchControlsVisibility::Reflect(engine::TypeBuilder<TouchControlsVisibility>&) {}

@@ -131,13 +131,24 @@ GameObject* BuildObject(const nlohmann::json& o, Transform* parent, BuildState& 
                     component = go->transform();
                 } else if (auto overrides = c.find("existing"); overrides != c.end() && overrides->is_boolean() &&
                                                                 overrides->get<bool>()) {
-                    // Overrides on a component the prefab already has.
-                    for (auto& existing : go->components())
-                        if (const TypeInfo* info = TypeRegistry::Instance().TypeOf(*existing); info && info->name == type) {
-                            component = existing.get();
-                            break;
-                        }
-                    if (!component) Debug::LogError(st.source, ": ", where, ": no '", type, "' to override");
+                    // Overrides on a component the prefab already has; "path" names a child of
+                    // the copy ("Hud/Panel"), so a scene can wire a prefab's inner parts to its own.
+                    GameObject* host = go;
+                    if (auto at = c.find("path"); at != c.end()) {
+                        Transform* found = at->is_string() ? go->transform()->Find(at->get<std::string>()) : nullptr;
+                        host = found ? found->gameObject() : nullptr;
+                        if (!host)
+                            Debug::LogError(st.source, ": ", where, " (", type, "): no child at 'path' ",
+                                            at->is_string() ? at->get<std::string>() : at->dump());
+                    }
+                    if (host) {
+                        for (auto& existing : host->components())
+                            if (const TypeInfo* info = TypeRegistry::Instance().TypeOf(*existing); info && info->name == type) {
+                                component = existing.get();
+                                break;
+                            }
+                        if (!component) Debug::LogError(st.source, ": ", where, ": no '", type, "' to override");
+                    }
                 } else {
                     std::string error;
                     auto made = TypeRegistry::Instance().CreateComponent(type, &error);

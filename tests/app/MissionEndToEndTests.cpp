@@ -325,6 +325,42 @@ TEST_F(MissionEndToEnd, TheFreeGameMarkerOfTheNextMissionStartsIt) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+// The HUD controller of the mission flow drives the player's touch buttons in the scene:
+// the fighting buttons show while the player is on foot, its operations hide and show them;
+// without touch they stay hidden although the player's start asked for them.
+TEST_F(MissionEndToEnd, TheHudControllerShowsAndHidesTheTouchButtons) {
+    const std::string controls = "/HUD/TouchControls/";
+    const std::string hud = "/MissionFlow/MissionHud";
+    auto hudCall = [&](MissionBot& bot, const char* operation) {
+        bot.Ask({{"cmd", "call"}, {"object", hud}, {"component", "CanvasController"}, {"operation", operation}, {"args", json::array()}});
+        bot.Step(2);
+    };
+    {
+        GameProcess game({"--data-dir", dir.string(), "--mission", "0", "--touch"});
+        MissionBot bot(game);
+        bot.Step(10);
+        for (const char* button : {"Attack", "Melee", "Grenade", "Jump", "Change", "Joystick"})
+            EXPECT_TRUE(bot.Active(controls + button)) << button;
+        hudCall(bot, "disablePlayerControls");
+        for (const char* button : {"Attack", "Melee", "Grenade"}) EXPECT_FALSE(bot.Active(controls + button)) << button;
+        EXPECT_TRUE(bot.Active(controls + "Jump")) << "not one of the special controls";
+        hudCall(bot, "enablePlayerControls");
+        for (const char* button : {"Attack", "Melee", "Grenade"}) EXPECT_TRUE(bot.Active(controls + button)) << button;
+        hudCall(bot, "disableAllSpecialControls");
+        for (const char* button : {"Attack", "Melee", "Grenade"}) EXPECT_FALSE(bot.Active(controls + button)) << button;
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    GameProcess game({"--data-dir", dir.string(), "--mission", "0"});
+    MissionBot bot(game);
+    bot.Step(10);
+    for (const char* button : {"Attack", "Melee", "Grenade", "Jump"}) EXPECT_FALSE(bot.Active(controls + button)) << button;
+    hudCall(bot, "enablePlayerControls");
+    EXPECT_FALSE(bot.Active(controls + "Attack")) << "keyboard and mouse players get a clear view";
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 TEST(MissionCommandLine, HelpListsTheMissionOptionAndABadIdIsRefused) {
     auto run = [](const std::string& args) {
         std::string out;

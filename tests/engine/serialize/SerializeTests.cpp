@@ -360,4 +360,34 @@ TEST_F(PrefabCycleTest, APrefabThatContainsItselfIsRefusedWithOneError) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// A scene wires a part deep inside a prefab's copy to its own objects: an override entry
+// with "path" names the child whose component it changes.
+TEST_F(PrefabCycleTest, AnOverrideWithAPathReachesAComponentInsideThePrefabCopy) {
+    FrameLoop::ResetRuntime();
+    TypeRegistry::Instance().RegisterComponent<testns::Follower>("Follower");
+    Write("Flow", R"({"objects": [{"name": "Flow", "children": [{"name": "Hud", "children": [
+        {"name": "Panel", "components": [{"type": "Follower", "fields": {"speed": 2}}]}]}]}]})");
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Controls", "id": 7, "children": [{"name": "Jump", "id": 8}]},
+        {"name": "Flow", "prefab": "P/Flow", "components": [
+            {"type": "Follower", "existing": true, "path": "Hud/Panel",
+             "fields": {"outside": {"ref": 7}, "friends": [{"ref": 8}, null]}},
+            {"type": "Follower", "existing": true, "path": "Hud/Nowhere", "fields": {"speed": 9}}]}]})");
+    LogCapture log;
+    auto roots = SceneFile::Build(scene, nullptr, nullptr, "wiring");
+    ASSERT_EQ(roots.size(), 2u);
+    Transform* panel = roots[1]->transform()->Find("Hud/Panel");
+    ASSERT_NE(panel, nullptr);
+    auto* follower = panel->gameObject()->GetComponent<testns::Follower>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->outside.get(), roots[0]);
+    ASSERT_EQ(follower->friends.size(), 2u);
+    EXPECT_EQ(follower->friends[0].get(), roots[0]->transform()->GetChild(0)->gameObject());
+    EXPECT_FLOAT_EQ(follower->speed, 2.0f) << "the prefab's own values stay";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("no child at 'path' Hud/Nowhere", LogLevel::Error));
+    EXPECT_EQ(roots[1]->GetComponent<testns::Follower>(), nullptr) << "a bad path adds nothing to the copy";
+    FrameLoop::ResetRuntime();
+}
+
 }  // namespace
