@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,36 @@ int CurrentMission(Bot& bot) {
     }
 }
 
+long ProcStatus(int pid, const char* key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
+    return -1;
+}
+
+/// One line of measurements of the game process (the soak run's CSV).
+void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int session) {
+    const bool fresh = !fs::exists(file);
+    std::ofstream out(file, std::ios::app);
+    if (fresh) out << "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms\n";
+    long files = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(game.pid()) + "/fd", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++files;
+    const json objects = game.Ask({{"cmd", "find"}, {"component", "Transform"}});
+    const json timings = game.Ask({{"cmd", "timings"}});
+    double frameMs = 0;
+    const json stages = timings.value("milliseconds", json::object());
+    for (const auto& [stage, ms] : stages.items())
+        if (ms.is_number()) frameMs += ms.get<double>();
+    const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    out << std::fixed << wall << ',' << session << ',' << bot.frame() / 60.0 << ',' << ProcStatus(game.pid(), "VmRSS:")
+        << ',' << files << ',' << ProcStatus(game.pid(), "Threads:") << ',' << objects.value("objects", json::array()).size()
+        << ',' << frameMs << '\n';
+}
+
 struct SessionEnd {
     int next = 0;             // the mission to start the next game process at (0: stop)
     bool lastAttempt = false; // play it once more, in a game that draws if it can, for the screenshot
@@ -84,6 +115,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string()});
     GameConnection game(executable, args, log);
     Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
+    if (!o.samplesFile.empty()) bot.SampleEvery(600, [&] { WriteSample(o.samplesFile, game, bot, first); });
     MissionPlayer player(bot, o.missionTimeLimit);
     bot.Step(30);
     int expected = first;

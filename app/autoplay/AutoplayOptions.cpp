@@ -17,7 +17,9 @@ const char* AutoplayUsage() {
            "  --speed K            game seconds per wall second (default: as fast as it runs)\n"
            "  --keep-going         go on after a mission that could not be completed\n"
            "  --report FILE        write a JSON report\n"
-           "  --time-limit SECONDS game time a mission may take (default 420)\n";
+           "  --time-limit SECONDS game time a mission may take (default 420)\n"
+           "  --samples FILE       append a CSV line every 10 game seconds: the game's resident memory,\n"
+           "                       open files, threads, objects alive and frame time\n";
 }
 
 namespace {
@@ -66,14 +68,14 @@ std::optional<AutoplayOptions> ParseAutoplayOptions(const std::vector<std::strin
                 return std::nullopt;
             }
             o.firstMission = static_cast<int>(first), o.lastMission = static_cast<int>(last);
-        } else if (a == "--data-dir" || a == "--report") {
+        } else if (a == "--data-dir" || a == "--report" || a == "--samples") {
             const std::string* v = value();
             if (!v) return std::nullopt;
             if (v->empty()) {
                 error = a + " needs a non-empty path";
                 return std::nullopt;
             }
-            (a == "--data-dir" ? o.dataDir : o.reportFile) = *v;
+            (a == "--data-dir" ? o.dataDir : a == "--report" ? o.reportFile : o.samplesFile) = *v;
         } else if (a == "--seed") {
             const std::string* v = value();
             long s = 0;

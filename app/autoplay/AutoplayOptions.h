@@ -14,6 +14,7 @@ struct AutoplayOptions {
     double speed = 0;         // game seconds per wall second; 0: as fast as it runs
     bool keepGoing = false;   // after a mission it cannot finish, go on to the next one
     std::string reportFile;   // JSON report
+    std::string samplesFile;  // CSV of the game's resident memory, open files, objects and frame time
     double missionTimeLimit = 420;  // game seconds per mission before it counts as failed
     int retries = 2;          // retries of a failed mission before giving up on it
 };

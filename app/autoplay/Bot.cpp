@@ -40,6 +40,10 @@ json Bot::Ask(const json& request) {
 void Bot::Step(int frames) {
     const json answer = Ask({{"cmd", "step"}, {"frames", frames}});
     m_frame += frames;
+    if (m_sample && m_frame >= m_nextSample) {
+        m_nextSample = m_frame + m_sampleEvery;
+        m_sample();
+    }
     if (m_speed > 0) {
         // Keep game time at `speed` times the wall time since the first step.
         const auto due = m_wallStart + std::chrono::duration<double>((m_frame - m_pacedFrom) / 60.0 / m_speed);

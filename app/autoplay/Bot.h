@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -62,6 +63,8 @@ public:
     /// Fights the nearest hostile for a moment; false when none is left.
     bool FightNearest();
     void LetGo();
+    /// Calls `sample` every `frames` frames of play (the soak run's measurements).
+    void SampleEvery(int frames, std::function<void()> sample) { m_sampleEvery = frames, m_sample = std::move(sample); }
 
 private:
     bool WalkStep(const Point& target, float within, std::vector<Point>& path, size_t& corner);
@@ -75,7 +78,9 @@ private:
     long m_pacedFrom = 0;
     Point m_lastProgress;
     int m_stuckFrames = 0;
-    std::string m_enemyLayer;
+    int m_sampleEvery = 0;
+    long m_nextSample = 0;
+    std::function<void()> m_sample;
 };
 
 template <class Stop>

@@ -21,6 +21,7 @@ public:
     nlohmann::json Ask(const nlohmann::json& request);
     /// Asks the game to quit and waits for it; returns its exit status (-1 when it died).
     int Close();
+    int pid() const { return m_pid; }
 
 private:
     int m_pid = -1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,9 @@ protected:
 
 TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
     const fs::path data = dir / "data", report = dir / "report.json";
-    auto [code, out] = RunGame("autoplay --missions 1-4 --data-dir " + data.string() + " --report " + report.string());
+    const fs::path samples = dir / "samples.csv";
+    auto [code, out] = RunGame("autoplay --missions 1-4 --data-dir " + data.string() + " --report " + report.string() +
+                               " --samples " + samples.string());
     ASSERT_EQ(code, 0) << out;
     for (const char* title : {"Castaway", "Cold Welcome", "Hunger and Thirst", "Waking the dead"})
         EXPECT_NE(out.find(title), std::string::npos) << out;
@@ -65,6 +68,19 @@ TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
         EXPECT_GT(m["gameSeconds"].get<double>(), 1.0);
     }
     EXPECT_GT(r["missions"][1]["shots"].get<int>(), 0) << "the skeletons are shot, not waited out";
+
+    // The soak run's measurements: a header, then a line every 10 game seconds with the game's own figures.
+    std::ifstream csv(samples);
+    std::string header, line;
+    std::getline(csv, header);
+    EXPECT_EQ(header, "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms");
+    int lines = 0;
+    while (std::getline(csv, line)) {
+        ++lines;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        EXPECT_EQ(line.find(",-1,"), std::string::npos) << "the game process was measured: " << line;
+    }
+    EXPECT_GE(lines, 5);
 
     // What the game saved agrees: every mission completed, every reward paid.
     const json missions = ReadJson(data / "mission_data.json");
