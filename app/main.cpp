@@ -14,6 +14,7 @@
 #include "engine/runtime/Automation.h"
 #include "engine/runtime/InputRecording.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/DataFolder.h"
 #include "game/MissionsDataSaver.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     Debug::Log("Saltmarrow ", SALTMARROW_VERSION, ": data in ", DataFolder::persistentDataPathString());
 
     if (cl.seed >= 0) Random::InitState(static_cast<uint32_t>(cl.seed));
+    // A replay in a window keeps the recorded run's clock: one frame is one step of it, as headless.
+    if (replay) Time::SetClockMode(Time::ClockMode::Virtual, options.frameTime);
     saltmarrow::replay::AddDigestCommand();
     std::string scene = FirstScene(cl);
     if (!SceneManager::LoadSceneImmediate(scene)) {
