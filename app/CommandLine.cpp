@@ -8,6 +8,7 @@ namespace saltmarrow::app {
 const char* Usage() {
     return "Usage: saltmarrow [options]\n"
            "       saltmarrow push --topic TOPIC --data KEY=VALUE [--data KEY=VALUE ...] [--data-dir DIR]\n"
+           "       saltmarrow analytics [--event NAME] [--json] [--data-dir DIR]\n"
            "       saltmarrow export-missions FOLDER\n"
            "       saltmarrow notifications [--fire-due] [--data-dir DIR]\n"
            "       saltmarrow autoplay [--missions A-B] [--data-dir DIR] [--seed S] [--speed K] [--keep-going]\n"
@@ -48,7 +49,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     CommandLine cl;
     int i = 1;
     if (argc > 1 && (std::strcmp(argv[1], "push") == 0 || std::strcmp(argv[1], "export-missions") == 0 ||
-                     std::strcmp(argv[1], "notifications") == 0 || std::strcmp(argv[1], "autoplay") == 0)) {
+                     std::strcmp(argv[1], "notifications") == 0 || std::strcmp(argv[1], "autoplay") == 0 ||
+                     std::strcmp(argv[1], "analytics") == 0)) {
         cl.subcommand = argv[1];
         for (int j = 2; j < argc; ++j) cl.subcommandArgs.emplace_back(argv[j]);
         return cl;

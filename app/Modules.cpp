@@ -88,6 +88,18 @@ void AddLayers(const LayerOptions& options) {
                 engine::Instantiate(prefab)->SetName("Advertising");
         });
     });
+    // The in-game analytics and the interstitials around missions listen from one
+    // object made with the first scene and kept across scenes.
+    Runtime::AddStartupHook("game analytics", [] {
+        engine::SceneManager::sceneLoaded.Add([](engine::Scene*, engine::LoadSceneMode) {
+            static bool made = false;
+            if (made) return;
+            if (engine::GameObject* prefab = engine::AssetDatabase::LoadPrefab("Resources/Prefabs/Analytics/GameAnalytics")) {
+                engine::Instantiate(prefab)->SetName("GameAnalytics");
+                made = true;
+            }
+        });
+    });
     // A mission chosen on the command line is played as one picked from the
     // mission list: the record carries it into the game scene, and finishing it
     // goes on to the next mission rather than back to the open world.

@@ -20,6 +20,7 @@
 #include "game/MissionsDataSaver.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/push/PushCommand.h"
+#include "platform/analytics/AnalyticsCommand.h"
 
 #include <chrono>
 #include <csignal>
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
         std::vector<char*> args{argv[0]};
         for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
         return platform::RunPushCommand(static_cast<int>(args.size()), args.data());
+    }
+    if (cl.subcommand == "analytics") {
+        std::vector<char*> args{argv[0]};
+        for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+        return platform::RunAnalyticsCommand(static_cast<int>(args.size()), args.data());
     }
     if (cl.subcommand == "notifications") {
         std::vector<char*> args{argv[0]};

@@ -1,6 +1,10 @@
 #include "shop/RegisterShopTypes.h"
 
+#include "shop/DailyRewardClaim.h"
 #include "shop/InGameShopButton.h"
+#include "shop/RewardVideoButton.h"
+#include "shop/RewardedVideoEquipment.h"
+#include "shop/RewardedVideoStatement.h"
 #include "shop/ShopPanel.h"
 #include "shop/ShopScreen.h"
 
@@ -13,6 +17,10 @@ void RegisterShopTypes() {
     r.RegisterComponent<ShopPanel>("ShopPanel");
     r.RegisterComponent<ShopScreen>("ShopScreen");
     r.RegisterComponent<InGameShopButton>("InGameShopButton");
+    r.RegisterComponent<RewardVideoButton>("RewardVideoButton");
+    r.RegisterComponent<RewardedVideoStatement>("RewardedVideoStatement");
+    r.RegisterComponent<RewardedVideoEquipment>("RewardedVideoEquipment");
+    r.RegisterComponent<DailyRewardClaim>("DailyRewardClaim");
 }
 
 }  // namespace saltmarrow

@@ -275,7 +275,7 @@ def mission_entry(name, locked):
     return obj(name, components, children)
 
 
-SHOP_WINDOW, SHOP_OPENER = 1901, 1902
+SHOP_WINDOW, SHOP_OPENER, VIDEO_BUTTON, NOTICE = 1901, 1902, 1903, 1904
 
 
 def menu_scene():
@@ -295,7 +295,8 @@ def menu_scene():
                icon=sprite("GorlundIcons", "Quit")),
         # The video offer: the rewards connect it (a video pays money).
         button("RewardedVideo", "Free $10000", "Gold", (column_x, top - 530), size=(420, 96), font=36,
-               icon=sprite("GorlundIcons", "Video")),
+               icon=sprite("GorlundIcons", "Video"), on_click=calls(VIDEO_BUTTON, "ShowRewardedVideo"),
+               extra_components=[{"type": "RewardVideoButton", "id": VIDEO_BUTTON}]),
         # The permanent shop opens over the menu (its window is the shop's own prefab).
         button("Shop", "Shop", "Blue", (-200, -90), size=(320, 96), anchor=(1, 1), font=40,
                on_click=calls(SHOP_OPENER, "ShowShop"), icon=sprite("GorlundIcons", "Shop"),
@@ -304,10 +305,21 @@ def menu_scene():
     ] + title(330) + label("Tagline", "Castaway. Pirate. Legend.", 40, PARCHMENT,
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)
 
-    reward_notice = obj("RewardedVideoStatement", [rect((0.5, 0.5), None, (0, 0), (760, 300)),
-                                                   image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True)],
-                        label("NoticeText", "Thanks for watching!\nYour reward is in your purse.", 40, PARCHMENT,
-                              rect_=stretch(30)), active=False, oid=notice)
+    success, failure = ids.take(), ids.take()
+    reward_notice = obj("RewardedVideoStatement", [rect((0.5, 0.5), None, (0, 0), (760, 340)),
+                                                   image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True),
+                                                   {"type": "RewardedVideoStatement", "id": NOTICE, "fields": {
+                                                       "succesedStatement": {"ref": success},
+                                                       "failedStatement": {"ref": failure}}}], [
+        obj("Success", [stretch()], label("NoticeText", "Thanks for watching!\n$10000 is in your purse.", 40,
+                                          PARCHMENT, rect_=rect((0, 0), (1, 1), (0, 40), (-60, -100))),
+            active=False, oid=success),
+        obj("Failure", [stretch()], label("FailureText", "No video to watch right now.\nTry again later!", 40,
+                                          PARCHMENT, rect_=rect((0, 0), (1, 1), (0, 40), (-60, -100))),
+            active=False, oid=failure),
+        button("CloseNotice", "OK", "Green", (0, 70), size=(240, 90), anchor=(0.5, 0), font=40,
+               on_click=calls(NOTICE, "DisableRewardedStatement")),
+    ], active=False, oid=notice)
 
     select_children = [
         obj("Shade", [stretch(), image(color=[0.02, 0.04, 0.07, 0.62], raycast=True)]),

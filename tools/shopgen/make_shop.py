@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the shop windows: the permanent shop (menu) and the in-game shop (HUD), with
+"""Writes the shop windows and the in-game analytics listeners: the permanent shop (menu) and the in-game shop (HUD), with
 their tile template, information area, money display and video button, and the HUD's
 shop button. Prefabs under Resources/Prefabs/Shop; deterministic. Usage:
     python3 tools/shopgen/make_shop.py [--assets DIR]
@@ -101,7 +101,26 @@ def hud_button():
                            image(sprite("GorlundInterface", "ButtonShop"), raycast=True),
                            {"type": "Button", "fields": {"colors": FOCUS, "onClick": calls(opener, "OpenShop")}},
                            {"type": "InGameShopButton", "id": opener}])
-    return {"objects": [canvas_root("ShopHud", 400, children=[b])]}
+    content, picture, offer_button = ids.take(), ids.take(), ids.take()
+    # The free-item offer at the left edge: the item's picture with a video badge.
+    offer = obj("RewardedEquipment", [stretch(), {"type": "RewardedVideoEquipment", "fields": {
+        "content": {"ref": content}, "itemImage": {"ref": picture}, "button": {"ref": offer_button}}}], [
+        obj("Offer", [rect((0, 0.5), None, (130, 160), (190, 230))], [
+            obj("OfferButton", [rect((0.5, 1), None, (0, -95), (190, 190)),
+                                image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True),
+                                {"type": "Button", "id": offer_button, "fields": {"colors": FOCUS}}], [
+                obj("ItemImage", [stretch(18), image(cid=picture, preserveAspect=True)]),
+                obj("VideoBadge", [rect((1, 0), None, (-26, 26), (64, 64)), image(sprite("GorlundIcons", "Video"))])]),
+            *label("OfferText", "FREE!", 34, GOLD, rect_=rect((0.5, 0), None, (0, 18), (190, 44))),
+        ], active=False, oid=content)])
+    return {"objects": [canvas_root("ShopHud", 400, children=[b, offer])]}
+
+
+def analytics_prefab():
+    """The in-game analytics listeners; made once at start-up and kept across scenes."""
+    return {"objects": [{"name": "GameAnalytics", "components": [
+        {"type": "DontDestroy"}, {"type": "GameFlowAnalytics"}, {"type": "MissionDataAnalytics"},
+        {"type": "AdvertisingEventsListener"}]}]}
 
 
 SHOP_IDS = {"ShopWindow": 1901, "ShopWindowInGame": 1902}
@@ -135,6 +154,7 @@ def main():
     write(os.path.join(out, "ShopWindow.prefab.json"), shop_window(False))
     write(os.path.join(out, "ShopWindowInGame.prefab.json"), shop_window(True))
     write(os.path.join(out, "ShopHud.prefab.json"), hud_button())
+    write(os.path.join(a, "Resources", "Prefabs", "Analytics", "GameAnalytics.prefab.json"), analytics_prefab())
     add_to_game_scene(a)
     print("shopgen: wrote the shop prefabs under", os.path.normpath(out))
 
