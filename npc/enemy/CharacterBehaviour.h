@@ -31,6 +31,8 @@ class CharacterBehaviour : public engine::Component, public MessageReceiver {
 public:
     /// The pursuit point lies at this share of the attack distance from the target.
     static constexpr float k_PursuitRing = 0.9f;
+    /// A pursuer the target's ring has no place for waits at this multiple of the ring's radius.
+    static constexpr float k_WaitingRing = 2.0f;
     static constexpr float k_DestroyDelay = 2.0f;
     static constexpr float k_PushStrength = 0.1f;
 

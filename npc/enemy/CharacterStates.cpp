@@ -70,12 +70,23 @@ void CharacterPursuitState::OnLinkedStateUpdate(engine::Animator&, const engine:
     }
     const auto& follower = c->followerData();
     kit::TargetDistributor* distributor = follower ? follower->distributor.get() : nullptr;
-    if (!follower || follower->assignedSlot == -1 || !distributor) {
+    if (!follower || !distributor) {
         c->StopPursuit();
         return;
     }
-    motor->SetTarget(c->target()->transform()->position() +
-                     distributor->GetDirection(follower->assignedSlot) * c->attackDistance * CharacterBehaviour::k_PursuitRing);
+    const Vector3 targetPosition = c->target()->transform()->position();
+    const float ring = c->attackDistance * CharacterBehaviour::k_PursuitRing;
+    if (follower->assignedSlot == -1) {
+        // Every place round the target is taken: wait outside the ring, still in pursuit, for one to come free
+        // (giving up and spotting the target again every frame would re-plan the path each time).
+        Vector3 fromTarget = c->transform()->position() - targetPosition;
+        fromTarget.y = 0;
+        const float distance = engine::Vec3::Magnitude(fromTarget);
+        const float waiting = ring * CharacterBehaviour::k_WaitingRing;
+        motor->SetTarget(distance > waiting ? targetPosition + fromTarget * (waiting / distance) : c->transform()->position());
+        return;
+    }
+    motor->SetTarget(targetPosition + distributor->GetDirection(follower->assignedSlot) * ring);
 }
 
 void CharacterAttackState::OnLinkedStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {

@@ -11,6 +11,7 @@
 
 #include "kit/TargetDistributor.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
@@ -99,6 +100,29 @@ TEST(EnemyBehaviour, SkeletonChasesIntoReachAndHits) {
     EXPECT_EQ(enemy->target(), a.world.rig.player);
     EXPECT_LT(closest, enemy->attackDistance + 0.5f);
     EXPECT_LT(a.playerHealth->currentHitPoints, full) << "the swing's shot hits the player";
+}
+
+TEST(EnemyBehaviour, PursuerWithoutARingPlaceWaitsOutsideTheRingInPursuit) {
+    Arena a = MakeArena();
+    a.world.rig.player->GetComponent<kit::TargetDistributor>()->arcsCount = 1;
+    GameObject* first = Spawn(a, "Skeleton", {0, 0, 8});
+    GameObject* second = Spawn(a, "Skeleton", {0.5f, 0, 14});
+    auto* waiting = second->GetComponent<EnemyBehaviour>();
+    playertest::Steps(60);
+    ASSERT_EQ(waiting->target(), a.world.rig.player);
+    int framesOutOfPursuit = 0;
+    for (int i = 0; i < 300; ++i) {
+        playertest::Steps(1);
+        framesOutOfPursuit += waiting->animator()->GetBool("InPursuit") ? 0 : 1;
+    }
+    EXPECT_EQ(waiting->target(), a.world.rig.player) << "it keeps its target";
+    EXPECT_EQ(waiting->followerData()->assignedSlot, -1) << "the one place is the nearer skeleton's";
+    EXPECT_EQ(framesOutOfPursuit, 0) << "no giving up and spotting again";
+    const float ring = waiting->attackDistance * CharacterBehaviour::k_PursuitRing;
+    const float distance = Vec3::Distance(second->transform()->position(), a.world.rig.player->transform()->position());
+    EXPECT_NEAR(distance, ring * CharacterBehaviour::k_WaitingRing, 0.75f) << "it waits outside the ring";
+    EXPECT_LT(Vec3::Distance(first->transform()->position(), a.world.rig.player->transform()->position()),
+              waiting->attackDistance + 0.5f);
 }
 
 TEST(EnemyBehaviour, CorpseGoesTwoSecondsAfterDeath) {
