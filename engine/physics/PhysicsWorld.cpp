@@ -126,6 +126,7 @@ void PhysicsWorld::SetBodyPose(BodyHandle h, const PhysicsPose& pose) {
     b->body->setWorldTransform(t);
     b->body->setInterpolationWorldTransform(t);
     b->hasTarget = false;
+    TouchBody(h);
     if (!b->body->getBroadphaseHandle()) w.AddBodyToWorld(*b);
     else w.world->updateSingleAabb(b->body.get());
     b->body->activate(true);
@@ -147,6 +148,7 @@ void PhysicsWorld::MoveBody(BodyHandle h, const PhysicsPose& pose) {
     p.rotation = glm::normalize(p.rotation);
     b->target = ToBt(p);
     b->hasTarget = true;
+    TouchBody(h);
 }
 
 Vector3 PhysicsWorld::GetVelocity(BodyHandle h) const {
@@ -359,6 +361,7 @@ ColliderHandle PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     w.BuildShape(c, b && !b->desc.isKinematic);
     if (b) b->colliders.push_back(slot);
     w.AddColliderToWorld(c);
+    Touch(c.desc.layer);
     return c.handle();
 }
 
@@ -366,6 +369,7 @@ void PhysicsWorld::DestroyCollider(ColliderHandle h) {
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c) return;
+    Touch(c->desc.layer);
     w.RemoveColliderFromWorld(*c);
     w.ExitPairsOf(c->index);
     if (BodyRec* b = w.BodyOf(*c)) {
@@ -389,6 +393,7 @@ void PhysicsWorld::SetColliderShape(ColliderHandle h, const PhysicsShape& shape)
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c || c->character) return;
+    Touch(c->desc.layer);
     w.RemoveColliderFromWorld(*c);
     c->desc.shape = shape;
     if (c->object) c->object->setCollisionShape(nullptr);
@@ -401,6 +406,7 @@ void PhysicsWorld::SetColliderPose(ColliderHandle h, const PhysicsPose& pose) {
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c || c->character) return;
+    Touch(c->desc.layer);
     if (!IsFinitePose(pose)) {
         if (c->inWorld) Debug::LogWarning("Physics: collider given a non-finite pose; taken out of the world");
         w.RemoveColliderFromWorld(*c);
@@ -439,6 +445,7 @@ void PhysicsWorld::SetColliderEnabled(ColliderHandle h, bool enabled) {
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c || c->desc.enabled == enabled) return;
+    Touch(c->desc.layer);
     if (!enabled) {
         w.RemoveColliderFromWorld(*c);
         c->desc.enabled = false;
@@ -454,6 +461,7 @@ void PhysicsWorld::SetColliderTrigger(ColliderHandle h, bool trigger) {
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c || c->character || c->desc.isTrigger == trigger) return;
+    Touch(c->desc.layer);
     w.RemoveColliderFromWorld(*c);
     if (c->object) c->object.reset();
     c->desc.isTrigger = trigger;
@@ -472,6 +480,8 @@ void PhysicsWorld::SetColliderLayer(ColliderHandle h, int layer) {
     }
     if (c->character) c->character->desc.layer = layer;
     if (c->desc.layer == layer && !c->character) return;
+    Touch(c->desc.layer);
+    Touch(layer);
     c->desc.layer = layer;
     w.RefilterCollider(*c);
 }
@@ -494,6 +504,7 @@ void PhysicsWorld::AttachCollider(ColliderHandle h, BodyHandle body, const Physi
     BulletWorld& w = *m_impl;
     ColliderRec* c = w.Collider(h);
     if (!c || c->character) return;
+    Touch(c->desc.layer);
     BodyRec* oldBody = w.BodyOf(*c);
     BodyRec* newBody = w.Body(body);
     w.RemoveColliderFromWorld(*c);
@@ -587,6 +598,22 @@ void PhysicsWorld::TakeEvents(std::vector<PhysicsContactEvent>& out) {
     out.swap(m_impl->events);
 }
 
+void PhysicsWorld::Touch(int layer) {
+    if (layer >= 0 && layer < 32) ++m_layerRevision[size_t(layer)];
+}
+
+void PhysicsWorld::TouchBody(BodyHandle h) {
+    if (const BodyRec* b = m_impl->Body(h))
+        for (uint32_t slot : b->colliders) Touch(m_impl->colliders[slot]->desc.layer);
+}
+
+uint64_t PhysicsWorld::GeometryRevision(int layerMask) const {
+    uint64_t sum = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (layerMask & (1 << layer)) sum += m_layerRevision[size_t(layer)];
+    return sum;
+}
+
 int PhysicsWorld::bodyCount() const { return m_impl->liveBodies; }
 int PhysicsWorld::colliderCount() const { return m_impl->liveColliders; }
 int PhysicsWorld::activePairCount() const {
@@ -606,6 +633,7 @@ void PhysicsWorld::Clear() {
     for (auto& b : m_impl->bodies)
         if (b) nextGeneration = std::max(nextGeneration, b->generation + 1);
     m_impl = std::make_unique<BulletWorld>();
+    for (int layer = 0; layer < 32; ++layer) Touch(layer);
     m_impl->firstGeneration = nextGeneration;
     m_impl->layerMatrix = matrix;
     m_impl->queriesHitTriggers = hitTriggers;

@@ -12,6 +12,8 @@
 //    detectCollisions says; a ray that starts inside a primitive does not hit it.
 #include "engine/physics/PhysicsTypes.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -139,11 +141,19 @@ public:
     int activePairCount() const;
     /// Drops everything (bodies, colliders, characters, events).
     void Clear();
+    /// Grows whenever a collider on one of `layerMask`'s layers is made, removed, switched, reshaped or
+    /// placed through this interface (bodies moved by the simulation itself do not count), so that a
+    /// caller can keep a query's answer while the geometry it asked about stands still.
+    uint64_t GeometryRevision(int layerMask) const;
 
     detail::BulletWorld& impl() { return *m_impl; }
 
 private:
+    void Touch(int layer);
+    void TouchBody(BodyHandle body);
+
     std::unique_ptr<detail::BulletWorld> m_impl;
+    std::array<uint64_t, 32> m_layerRevision{};
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/serialize/TypeRegistry.h"
 
 #include <cmath>
@@ -44,12 +46,45 @@ void TargetScanner::CanSee(const Vector3& eye, const Vector3& toTarget, const Ve
                            engine::Transform* character, engine::Transform* detector) {
     if (!InViewCone(toTarget, detector->forward(), detectionRadius, detectionAngle, &toTargetFlat)) return;
     engine::GameObject* blocker = nullptr;
-    if (SightBlocked(eye, engine::Vec3::Normalized(toTargetTop), engine::Vec3::Magnitude(toTargetTop),
-                     viewBlockerLayerMask.value, &blocker)) {
+    if (HeadHidden(eye, eye + toTargetTop, &blocker)) {
         viewBlockingObject = blocker;
         return;
     }
     enemiesInView.emplace_back(character->gameObject());
+}
+
+bool TargetScanner::HeadHidden(const Vector3& eye, const Vector3& head, engine::GameObject** blocker) {
+    const int mask = viewBlockerLayerMask.value;
+    const double now = engine::Time::timeAsDouble();
+    const uint64_t revision = engine::PhysicsSystem::Instance().world().GeometryRevision(mask);
+    const float near = k_SightMemoryDistance * k_SightMemoryDistance;
+    SightMemo* reuse = nullptr;
+    bool reuseIsThisRay = false;
+    for (SightMemo& m : m_sightMemos) {
+        const bool fresh = m.mask == mask && m.revision == revision && now >= m.time && now - m.time <= k_SightMemorySeconds;
+        const bool same = engine::Vec3::SqrMagnitude(m.eye - eye) <= near && engine::Vec3::SqrMagnitude(m.head - head) <= near;
+        if (fresh && same) {
+            if (m.blocked && blocker) *blocker = m.blocker.get();
+            return m.blocked;
+        }
+        // Refreshed in place: the stale memo of this ray, else the oldest.
+        if (same) {
+            reuse = &m;
+            reuseIsThisRay = true;
+        } else if (!reuseIsThisRay && (!reuse || m.time < reuse->time)) {
+            reuse = &m;
+        }
+    }
+    const Vector3 ray = head - eye;
+    engine::GameObject* hit = nullptr;
+    const bool blocked = SightBlocked(eye, engine::Vec3::Normalized(ray), engine::Vec3::Magnitude(ray), mask, &hit);
+    if (!reuseIsThisRay && m_sightMemos.size() < k_SightMemos) {
+        m_sightMemos.emplace_back();
+        reuse = &m_sightMemos.back();
+    }
+    *reuse = SightMemo{eye, head, now, revision, mask, blocked, hit};
+    if (blocked && blocker) *blocker = hit;
+    return blocked;
 }
 
 engine::GameObject* TargetScanner::Detect(engine::Transform* detector, bool /*useHeightDifference*/) {

@@ -5,10 +5,16 @@
 // horizontal range, inside the horizontal cone and with a free ray to their head
 // point count as seen, and the nearest of them is the target. Nothing is
 // allocated per scan: the list of seen candidates is reused.
+//
+// A sight ray's answer is remembered for a tenth of a second while the eye and
+// the head point stay within 0.2 m of where it was cast and no blocker on the
+// mask's layers was added, removed or moved; a crowd standing round its target
+// then casts a fraction of a ray per scan.
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -41,7 +47,13 @@ public:
     float minDistanceToEnemy = k_NoDistance;
     engine::Vector3 toTargetFlat{0, 0, 0};
 
-    TargetScanner() { enemiesInView.reserve(8); }
+    static constexpr double k_SightMemorySeconds = 0.1;
+    static constexpr float k_SightMemoryDistance = 0.2f;
+
+    TargetScanner() {
+        enemiesInView.reserve(8);
+        m_sightMemos.reserve(k_SightMemos);
+    }
 
     /// The nearest candidate this detector sees, or nullptr. `useHeightDifference` is not consulted.
     engine::GameObject* Detect(engine::Transform* detector, bool useHeightDifference);
@@ -53,6 +65,22 @@ public:
     static long long raysCast();
 
     static void Reflect(engine::TypeBuilder<TargetScanner>& t);
+
+private:
+    struct SightMemo {
+        engine::Vector3 eye, head;
+        double time = 0;
+        uint64_t revision = 0;
+        int mask = 0;
+        bool blocked = false;
+        engine::Ref<engine::GameObject> blocker;
+    };
+    static constexpr size_t k_SightMemos = 8;
+
+    /// Whether the ray from `eye` to `head` is blocked, from memory when it can be.
+    bool HeadHidden(const engine::Vector3& eye, const engine::Vector3& head, engine::GameObject** blocker);
+
+    std::vector<SightMemo> m_sightMemos;
 };
 
 /// The range and cone tests both scanners share: the flat part of `toTarget`

@@ -70,6 +70,35 @@ TEST(TargetScanner, HeadRayBlockedHidesTheBodyInView) {
     EXPECT_EQ(scanner.viewBlockingObject.get(), beam);
 }
 
+TEST(TargetScanner, RemembersARayOnlyWhileTheEyeThePointAndTheBlockersStandStill) {
+    World w = MakeWorld({0, 0.1f, 6});
+    Transform* eye = MakeDetector();
+    TargetScanner scanner;
+    scanner.heightOffset = 1.5f;
+    scanner.viewBlockerLayerMask.value = combattest::Mask({"Props"});
+    GameObject* beam = combattest::MakeWall({5, 1.6f, 3}, {1, 0.4f, 0.2f});  // off the line of sight
+    playertest::Steps(1);
+    EXPECT_EQ(scanner.Detect(eye, false), w.rig.player);
+    const long long rays = TargetScanner::raysCast();
+    EXPECT_EQ(scanner.Detect(eye, false), w.rig.player);
+    EXPECT_EQ(TargetScanner::raysCast(), rays) << "nothing moved: remembered";
+    beam->transform()->SetPosition(Vector3(0, 1.6f, 3));
+    playertest::Steps(1);
+    EXPECT_EQ(scanner.Detect(eye, false), nullptr) << "a blocker moved into the line is seen at once";
+    EXPECT_EQ(scanner.viewBlockingObject.get(), beam);
+    DestroyImmediate(beam);
+    playertest::Steps(1);
+    EXPECT_EQ(scanner.Detect(eye, false), w.rig.player) << "and its removal too";
+    eye->SetPosition(Vector3(0.5f, 0, 0));
+    const long long before = TargetScanner::raysCast();
+    scanner.Detect(eye, false);
+    EXPECT_GT(TargetScanner::raysCast(), before) << "a moved eye casts again";
+    playertest::Steps(10);
+    const long long later = TargetScanner::raysCast();
+    scanner.Detect(eye, false);
+    EXPECT_GT(TargetScanner::raysCast(), later) << "and so does a memory older than a tenth of a second";
+}
+
 TEST(TargetScanner, NothingWhileThePlayerIsInactiveOrNaNSettings) {
     World w = MakeWorld({0, 0.1f, 5});
     Transform* eye = MakeDetector();
