@@ -73,6 +73,19 @@ for key, unit in [("rss_kb", "kB"), ("open_files", "files"), ("threads", "thread
     png(os.path.join(out, key + ".png"), minutes, ys, key)
     s = slope(minutes[warm:], ys[warm:])
     lines.append(f"{key}: first {ys[0]:g}, last {ys[-1]:g}, min {min(ys):g}, max {max(ys):g}; slope after warm-up {s * 60:+.3f} {unit}/hour")
+# Each game process starts afresh (its game clock goes back to 0): its peak memory is what must stay flat.
+peaks, peak_minutes, last_game = [], [], None
+for r, m in zip(rows, minutes):
+    g, rss = float(r["game_seconds"]), float(r["rss_kb"])
+    if last_game is None or g < last_game:
+        peaks.append(rss)
+        peak_minutes.append(m)
+    else:
+        peaks[-1] = max(peaks[-1], rss)
+    last_game = g
+w = len(peaks) // 5
+lines.append(f"rss_kb peak per game process: {len(peaks)} processes, first {peaks[0]:g}, last {peaks[-1]:g}, "
+             f"max {max(peaks):g}; slope after warm-up {slope(peak_minutes[w:], peaks[w:]) * 60:+.1f} kB/hour")
 open(os.path.join(out, "summary.txt"), "w").write("\n".join(lines) + "\n")
 print("\n".join(lines))
 PY

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,7 +83,15 @@ void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int se
     for (auto it = fs::directory_iterator("/proc/" + std::to_string(game.pid()) + "/fd", ec);
          !ec && it != fs::directory_iterator(); it.increment(ec))
         ++files;
-    const json objects = game.Ask({{"cmd", "find"}, {"component", "Transform"}});
+    // Every object of every loaded scene (the hierarchy's nodes; "find" answers at most 500).
+    const json hierarchy = game.Ask({{"cmd", "hierarchy"}});
+    std::function<size_t(const json&)> count = [&](const json& nodes) {
+        size_t n = 0;
+        for (const json& node : nodes) n += 1 + count(node.value("children", json::array()));
+        return n;
+    };
+    size_t objects = 0;
+    for (const json& scene : hierarchy.value("scenes", json::array())) objects += count(scene.value("roots", json::array()));
     const json timings = game.Ask({{"cmd", "timings"}});
     double frameMs = 0;
     const json stages = timings.value("milliseconds", json::object());
@@ -90,7 +99,7 @@ void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int se
         if (ms.is_number()) frameMs += ms.get<double>();
     const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     out << std::fixed << wall << ',' << session << ',' << bot.frame() / 60.0 << ',' << ProcStatus(game.pid(), "VmRSS:")
-        << ',' << files << ',' << ProcStatus(game.pid(), "Threads:") << ',' << objects.value("objects", json::array()).size()
+        << ',' << files << ',' << ProcStatus(game.pid(), "Threads:") << ',' << objects
         << ',' << frameMs << '\n';
 }
 
