@@ -66,11 +66,37 @@ void NavMeshBuilder::CollectSources(const NavMeshSourceFilter& filter, NavMeshGe
 }
 
 bool NavMeshBuilder::BuildNavMesh(const NavMeshBuildSettings& settings, const NavMeshSourceFilter& filter,
-                                  NavMeshBuildReport* report) {
+                                  NavMeshBuildReport* report, const std::string& bakedFile) {
     NavMeshGeometry geometry;
     CollectSources(filter, geometry);
     NavigationSystem& nav = NavigationSystem::Instance();
-    bool ok = nav.world().Build(geometry, settings, report);
+    NavMeshBuildReport local;
+    NavMeshBuildReport& r = report ? *report : local;
+    if (bakedFile.empty()) return Finish(nav, filter, nav.world().Build(geometry, settings, &r));
+    NavMeshBake bake;
+    std::string why;
+    bool usable = NavMeshBake::ReadFile(bakedFile, bake, &why);
+    bool ok = nav.world().Build(geometry, settings, &r, usable ? &bake : nullptr);
+    // One line either way: which baked tiles were used, or why none were.
+    if (usable)
+        Debug::Log("Navigation: baked navmesh ", bakedFile, ": ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
+                   " rebuilt");
+    else
+        Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " ", why, "; rebuilt ", r.tilesRebuilt,
+                          " tiles at run time");
+    return Finish(nav, filter, ok);
+}
+
+bool NavMeshBuilder::SaveBake(const std::string& path) {
+    std::string why;
+    NavMeshBake bake = NavigationSystem::Instance().world().Bake();
+    if (bake.tiles.empty()) why = "no navmesh built";
+    else if (NavMeshBake::WriteFile(path, bake, &why)) return true;
+    Debug::LogError("Navigation: navmesh not baked to ", path, ": ", why);
+    return false;
+}
+
+bool NavMeshBuilder::Finish(NavigationSystem& nav, const NavMeshSourceFilter& filter, bool ok) {
     g_lastFilter = filter;
     g_hasBuilt = true;
     nav.OnMeshRebuilt();

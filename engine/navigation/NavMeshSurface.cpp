@@ -2,6 +2,9 @@
 
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/serialize/AssetDatabase.h"
+
+#include <cstdlib>
 
 namespace engine {
 
@@ -9,7 +12,12 @@ bool NavMeshSurface::BuildNavMesh() {
     NavMeshSourceFilter filter;
     filter.layerMask = layerMask;
     filter.onlyMarked = onlyMarked;
-    return NavMeshBuilder::BuildNavMesh(settings, filter, &m_report);
+    std::string file = bakedFile.empty() ? "" : AssetDatabase::FileToLoad(bakedFile);
+    if (!bakedFile.empty() && file.empty()) file = bakedFile;  // refused path: reported missing, rebuilt
+    bool ok = NavMeshBuilder::BuildNavMesh(settings, filter, &m_report, file);
+    // tools/navbake runs the game with this set to write what was just built.
+    if (const char* out = std::getenv("SALTMARROW_NAVBAKE_OUT"); out && *out && ok) NavMeshBuilder::SaveBake(out);
+    return ok;
 }
 
 void NavMeshSurface::Start() {
@@ -20,6 +28,7 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
     t.Field("layerMask", &NavMeshSurface::layerMask);
     t.Field("onlyMarked", &NavMeshSurface::onlyMarked);
     t.Field("buildOnStart", &NavMeshSurface::buildOnStart);
+    t.Field("bakedFile", &NavMeshSurface::bakedFile);
     auto setting = [&t](const char* name, float NavMeshBuildSettings::*m) {
         t.template Property<float>(
             name, [m](const NavMeshSurface& s) { return s.settings.*m; },
@@ -43,6 +52,12 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
     t.template Property<bool>(
         "debugDraw", [](const NavMeshSurface&) { return NavigationSystem::Instance().debugDraw; },
         [](NavMeshSurface&, bool on) { NavigationSystem::Instance().debugDraw = on; });
+    t.template Property<int>(
+        "lastBuildTilesRebuilt", [](const NavMeshSurface& s) { return s.lastBuild().tilesRebuilt; },
+        [](NavMeshSurface&, int) {});
+    t.template Property<int>(
+        "lastBuildTilesReused", [](const NavMeshSurface& s) { return s.lastBuild().tilesReused; },
+        [](NavMeshSurface&, int) {});
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/navigation/NavMeshTypes.h"
 #include "engine/serialize/TypeRegistry.h"
 
+#include <string>
+
 namespace engine {
 
 class NavMeshSurface : public Component {
@@ -13,11 +15,14 @@ public:
     bool onlyMarked = false;
     bool buildOnStart = true;
     NavMeshBuildSettings settings;
+    /// Asset path of a baked navmesh whose unchanged tiles are reused; "" builds all.
+    std::string bakedFile;
 
     bool BuildNavMesh();
     /// Milliseconds and polygons of the last build (for tools and checks).
     double lastBuildMilliseconds() const { return m_report.milliseconds; }
     int lastBuildPolygons() const { return m_report.polygons; }
+    const NavMeshBuildReport& lastBuild() const { return m_report; }
 
     static void Reflect(TypeBuilder<NavMeshSurface>& t);
 

@@ -38,6 +38,8 @@ struct NavMeshBuildReport {
     int tilesX = 0, tilesZ = 0;
     int tilesBuilt = 0;    // tiles that got polygons
     int polygons = 0;
+    int tilesReused = 0;   // taken from a baked navmesh
+    int tilesRebuilt = 0;  // built now (all of them without a usable bake)
     double milliseconds = 0;
     const char* reason = "";
 };

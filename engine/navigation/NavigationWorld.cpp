@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace engine {
@@ -173,14 +174,38 @@ bool DetourWorld::BuildTiles(const NavMeshGeometry& g, const std::vector<std::pa
             }
     }
 
+    // A tile's fingerprint: the vertices of its triangles, in order, with the grid.
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        uint64_t h = 1469598103934665603ull ^ gridKey;
+        for (int idx : perTile[i]) {
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(&v[size_t(idx) * 3]);
+            for (size_t k = 0; k < sizeof(float) * 3; ++k) h = (h ^ b[k]) * 1099511628211ull;
+        }
+        fingerprints[size_t(tiles[i].second) * tilesX + tiles[i].first] = h;
+    }
     std::vector<TileData> results(tiles.size());
+    std::vector<char> taken(tiles.size(), 0);
+    for (size_t i = 0; reuse && i < tiles.size(); ++i) {
+        const auto [x, z] = tiles[i];
+        const NavMeshBake::Tile* t = reuse->Find(x, z, fingerprints[size_t(z) * tilesX + x]);
+        if (!t) continue;
+        taken[i] = 1;
+        ++reused;
+        results[i].x = x;
+        results[i].z = z;
+        if (t->data.empty()) continue;
+        results[i].size = int(t->data.size());
+        results[i].data = static_cast<unsigned char*>(dtAlloc(t->data.size(), DT_ALLOC_PERM));
+        std::memcpy(results[i].data, t->data.data(), t->data.size());
+        results[i].polygons = -1;  // counted from the tile once added
+    }
     int threads = settings.buildThreads > 0 ? settings.buildThreads : int(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, 8);
     threads = std::min(threads, int(tiles.size()));
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next.fetch_add(1); i < tiles.size(); i = next.fetch_add(1))
-            results[i] = BuildTile(g, perTile[i], tiles[i].first, tiles[i].second);
+            if (!taken[i]) results[i] = BuildTile(g, perTile[i], tiles[i].first, tiles[i].second);
     };
     if (threads <= 1) {
         work();
@@ -192,9 +217,14 @@ bool DetourWorld::BuildTiles(const NavMeshGeometry& g, const std::vector<std::pa
     for (TileData& r : results) {
         if (dtTileRef old = mesh->getTileRefAt(r.x, r.z, 0)) mesh->removeTile(old, nullptr, nullptr);
         if (!r.data) continue;
-        if (dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtTileRef ref = 0;
+        if (dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, &ref))) {
             dtFree(r.data);
             continue;
+        }
+        if (r.polygons < 0) {
+            const dtMeshTile* tile = mesh->getTileByRef(ref);
+            r.polygons = tile && tile->header ? tile->header->polyCount : 0;
         }
         polygons += r.polygons;
         ++built;
@@ -238,10 +268,46 @@ void DetourWorld::ResetCrowd() {
 
 }  // namespace detail
 
+namespace {
+// Everything besides the triangles that shapes a tile: settings and grid.
+uint64_t GridKey(const DetourWorld& w) {
+    const NavMeshBuildSettings& s = w.settings;
+    const float f[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
+                       s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError,
+                       s.detailSampleDistance, s.detailSampleMaxError, w.origin[0], w.origin[1], w.origin[2],
+                       w.tileWorldSize, w.boundsMinY, w.boundsMaxY};
+    const int n[] = {s.tileSize, s.vertsPerPoly, w.tilesX, w.tilesZ};
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t size) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(f, sizeof(f));
+    mix(n, sizeof(n));
+    return h;
+}
+}  // namespace
+
+NavMeshBake NavigationWorld::Bake() const {
+    const DetourWorld& w = *m_impl;
+    NavMeshBake bake;
+    if (!w.mesh) return bake;
+    bake.gridKey = w.gridKey;
+    for (int z = 0; z < w.tilesZ; ++z)
+        for (int x = 0; x < w.tilesX; ++x) {
+            NavMeshBake::Tile& t = bake.tiles[{x, z}];
+            t.fingerprint = w.fingerprints[size_t(z) * w.tilesX + x];
+            if (const dtMeshTile* tile = w.mesh->getTileAt(x, z, 0); tile && tile->header && tile->data)
+                t.data.assign(tile->data, tile->data + tile->dataSize);
+        }
+    return bake;
+}
+
 NavigationWorld::NavigationWorld() : m_impl(std::make_unique<DetourWorld>()) {}
 NavigationWorld::~NavigationWorld() = default;
 
-bool NavigationWorld::Build(const NavMeshGeometry& g, const NavMeshBuildSettings& settings, NavMeshBuildReport* report) {
+bool NavigationWorld::Build(const NavMeshGeometry& g, const NavMeshBuildSettings& settings, NavMeshBuildReport* report,
+                            const NavMeshBake* baked) {
     DetourWorld& w = *m_impl;
     auto start = std::chrono::steady_clock::now();
     NavMeshBuildReport local;
@@ -296,12 +362,19 @@ bool NavigationWorld::Build(const NavMeshGeometry& g, const NavMeshBuildSettings
     w.query.reset(dtAllocNavMeshQuery());
     if (dtStatusFailed(w.query->init(w.mesh.get(), 4096))) return fail("navmesh query could not be set up");
 
+    w.gridKey = GridKey(w);
+    w.fingerprints.assign(size_t(w.tilesX) * size_t(w.tilesZ), 0);
+    w.reuse = baked && baked->gridKey == w.gridKey ? baked : nullptr;
+    w.reused = 0;
     std::vector<std::pair<int, int>> tiles;
     for (int z = 0; z < w.tilesZ; ++z)
         for (int x = 0; x < w.tilesX; ++x) tiles.emplace_back(x, z);
     int polygons = 0, built = 0;
     w.BuildTiles(g, tiles, polygons, built);
+    w.reuse = nullptr;
     w.ResetCrowd();
+    r.tilesReused = w.reused;
+    r.tilesRebuilt = int(tiles.size()) - w.reused;
 
     r.ok = polygons > 0;
     r.tilesX = w.tilesX;

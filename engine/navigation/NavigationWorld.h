@@ -1,6 +1,7 @@
 #pragma once
 // The navigation "server": a tiled Recast navmesh, Detour path queries and a
 // DetourCrowd of agents. NavMeshAgent and NavMesh are fronts over one of these.
+#include "engine/navigation/NavMeshBake.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshTypes.h"
 
@@ -21,7 +22,12 @@ public:
     // --- building ---
     /// Builds the whole mesh. With no geometry or bad settings it warns, leaves
     /// an empty mesh (every query then fails cleanly) and returns false.
-    bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings, NavMeshBuildReport* report = nullptr);
+    /// With `baked`, every tile whose input triangles match the bake is taken from
+    /// it instead of built (the report counts tiles reused and rebuilt).
+    bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings, NavMeshBuildReport* report = nullptr,
+               const NavMeshBake* baked = nullptr);
+    /// The current mesh's tiles with their fingerprints, for saving.
+    NavMeshBake Bake() const;
     /// Rebuilds only the tiles that touch the box, from (changed) geometry.
     /// Returns the number of tiles rebuilt.
     int RebuildTiles(const NavMeshGeometry& geometry, const Vector3& boundsMin, const Vector3& boundsMax);

@@ -3,6 +3,7 @@
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshTypes.h"
 #include "engine/core/WarningLimit.h"
+#include "engine/navigation/NavMeshBake.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -59,6 +60,10 @@ struct DetourWorld {
     float tileWorldSize = 0;
     int tilesX = 0, tilesZ = 0;
     float boundsMinY = 0, boundsMaxY = 0;
+    uint64_t gridKey = 0;                 // settings and grid of the current mesh
+    std::vector<uint64_t> fingerprints;   // per tile (z * tilesX + x): its input triangles
+    const NavMeshBake* reuse = nullptr;   // during a build: tiles to take instead of building
+    int reused = 0;
 
     int crowdCapacity = 128;
     float crowdMaxRadius = 2.0f;
