@@ -51,6 +51,7 @@ def terrain_height(island, x, z):
 
 
 AFLOAT = {"boat", "ship"}
+DECK_HEIGHT = 2.6  # a ship's deck above the water, as the island generator builds it
 WET = []  # places that ended in the sea: reported by write_chain
 
 
@@ -61,7 +62,9 @@ def place(island, name, dx=0.0, dz=0.0, lift=0.0):
     x, y, z = mark["position"]
     px, pz = x + dx, z + dz
     pad = mark.get("radius") or 3.0
-    if math.hypot(dx, dz) <= pad or island == "OpenSea" or mark["kind"] in AFLOAT:
+    if mark["kind"] == "ship":
+        height = y + DECK_HEIGHT
+    elif math.hypot(dx, dz) <= pad or island == "OpenSea" or mark["kind"] in AFLOAT:
         height = y
     else:
         height = terrain_height(island, px, pz)
@@ -189,7 +192,6 @@ def fight(island, start, centre, pieces, radius=14, extras=()):
 
 
 SHIP_YAW = landmark("OpenSea", "britishShip")["yaw"]
-DECK_HEIGHT = 2.6  # above the water, as the island generator builds a ship
 
 
 def on_deck(across, along):
@@ -211,15 +213,15 @@ def missions():
                                  [boat(place(B, "landingBoatStart"), 90)])),
         6: (B, lambda ids: deliver(ids, B, ("landingBeach", 2, 0), ("outerDefences",),
                                    squads([("Skeleton", 2), ("Skeleton", 2)], place(B, "outerDefences"), 9))),
-        7: (B, lambda ids: fight(B, ("outerDefences", 4, 0), ("archerTowerInner", -10, 0),
-                                 [("SkeletonArcher", 2), ("Skeleton", 2), ("SkeletonArcher", 1), ("Skeleton", 1)], 12)),
-        8: (B, lambda ids: fight(B, ("outerDefences", 6, -2), ("gates", -6, 0),
-                                 [("Skeleton", 3), ("Skeleton", 2), ("SkeletonArcher", 2)], 10)),
+        7: (B, lambda ids: fight(B, ("outerDefences", 4, 0), ("archerTowerInner", -24, 0),
+                                 [("SkeletonArcher", 2), ("Skeleton", 2), ("SkeletonArcher", 1), ("Skeleton", 1)], 8)),
+        8: (B, lambda ids: fight(B, ("outerDefences", 6, -2), ("gates", -20, 0),
+                                 [("Skeleton", 3), ("Skeleton", 2), ("SkeletonArcher", 2)], 7)),
         9: (B, lambda ids: detonate(ids, B, ("streets", 0, -30), ("granary", -6, 8), ("granary",),
                                     ("streets", 0, -20),
                                     squads([("Skeleton", 2), ("SkeletonArcher", 1)], place(B, "granary"), 16))),
         10: (B, lambda ids: fight(B, ("gates", 14, 0), ("streets",),
-                                  [("Skeleton", 3), ("SkeletonArcher", 2), ("Skeleton", 3), ("SkeletonArcher", 1)], 14)),
+                                  [("Skeleton", 3), ("SkeletonArcher", 2), ("Skeleton", 3), ("SkeletonArcher", 1)], 6)),
         11: (B, lambda ids: fight(B, ("streets", 8, -4), ("cityCentre",),
                                   [("Boss1", 1), ("Skeleton", 2), ("SkeletonArcher", 2)], 8)),
         12: (B, lambda ids: deliver(ids, B, ("cityCentre", -30, 50), ("docks",),
@@ -229,8 +231,8 @@ def missions():
                                   [("PirateCutlass", 3), ("PirateGunner", 2), ("PirateCutlass", 2), ("BombThrower", 1)], 12)),
         15: (H, lambda ids: fight(H, ("trap", -4, 4), ("trapAmbush",),
                                   [("PirateCutlass", 3), ("PirateGunner", 3), ("PirateCutlass", 2), ("BombThrower", 2)], 12)),
-        16: (H, lambda ids: fight(H, ("trap", 20, 8), ("leaderHall",),
-                                  [("Boss", 1), ("PirateCutlass", 2), ("PirateGunner", 2)], 9)),
+        16: (H, lambda ids: fight(H, ("trap", 20, 8), ("leaderHall", -24, -4),
+                                  [("Boss", 1), ("PirateCutlass", 2), ("PirateGunner", 2)], 6)),
         # Terrain slot 17 is the British ship at sea: the player boards at the stern, the crew holds the bow.
         17: (S, lambda ids: [spawn(on_deck(0, -16), SHIP_YAW)] +
                             [enemies(k, on_deck(x, a), n, 60, SHIP_YAW + 180, i) for i, (k, x, a, n) in enumerate([
@@ -241,18 +243,18 @@ def missions():
                                   [("EnglishSoldier", 4), ("Rifleman", 4), ("RocketTroop", 1), ("EnglishSoldier", 3)], 14)),
         20: (P, lambda ids: fight(P, ("pirateQuarter", 20, -18), ("pirateQuarter",),
                                   [("PirateCutlass", 4), ("PirateGunner", 4), ("PirateCutlass", 4), ("BombThrower", 2),
-                                   ("PirateGunner", 2)], 16)),
-        21: (P, lambda ids: fight(P, ("townSquare", -18, -12), ("town",),
-                                  [("EnglishSoldier", 4), ("Rifleman", 4), ("EnglishSoldier", 4), ("RocketTroop", 2)], 14)),
+                                   ("PirateGunner", 2)], 7)),
+        21: (P, lambda ids: fight(P, ("town", 18, 6), ("townSquare",),
+                                  [("EnglishSoldier", 4), ("Rifleman", 4), ("EnglishSoldier", 4), ("RocketTroop", 2)], 6)),
         22: (P, lambda ids: detonate(ids, P, ("docks", 10, -12), ("anchoredShip", -8, 30), ("anchoredShip",),
                                      ("docks", 4, 2),
                                      squads([("EnglishSoldier", 2), ("Rifleman", 2)], place(P, "docks", 20, -30), 10))),
         23: (P, lambda ids: deliver(ids, P, ("town", 14, -20), ("townSquare",),
                                     squads([("EnglishSoldier", 2), ("Rifleman", 1)], place(P, "townSquare"), 12))),
-        24: (P, lambda ids: detonate(ids, P, ("pirateQuarter", 24, 10), ("pirateQuarter", 4, -4), ("pirateQuarter",),
-                                     ("pirateQuarter", 36, 16),
+        24: (P, lambda ids: detonate(ids, P, ("pirateQuarter", 20, -18), ("pirateQuarter", 4, -4), ("pirateQuarter",),
+                                     ("pirateQuarter", 30, -24),
                                      squads([("PirateCutlass", 3), ("PirateGunner", 2), ("BombThrower", 1)],
-                                            place(P, "pirateQuarter"), 14))),
+                                            place(P, "pirateQuarter"), 6))),
         25: (P, lambda ids: fight(P, ("town", 20, 0), ("townSquare",),
                                   [("EnglishSoldier", 4), ("Rifleman", 4), ("RocketTroop", 2), ("EnglishSoldier", 2)], 14)),
         26: (P, lambda ids: deliver(ids, P, ("pirateQuarter", 60, -80), ("docks",),
@@ -261,9 +263,9 @@ def missions():
                                     [boat(place(P, "ramShore", 6, 0), 270, "RammedShip"),
                                      boat(place(P, "ramBoatStart"), 270)] +
                                     squads([("EnglishSoldier", 2), ("Rifleman", 1)], place(P, "ramShore", -30, 0), 10))),
-        28: (P, lambda ids: fight(P, ("palaceHill", 10, -45), ("governorsPalace", 0, -24),
+        28: (P, lambda ids: fight(P, ("palaceHill", 10, -45), ("governorsPalace", 0, -36),
                                   [("EnglishSoldier", 5), ("Rifleman", 5), ("RocketTroop", 2), ("EnglishSoldier", 4),
-                                   ("Rifleman", 4)], 18)),
+                                   ("Rifleman", 4)], 9)),
         29: (P, lambda ids: fight(P, ("pirateQuarter", -20, 20), ("pirateQuarter", 10, 10),
                                   [("PirateCutlass", 3), ("PirateGunner", 3), ("PirateCutlass", 2), ("BombThrower", 1)], 14)),
         30: (P, lambda ids: fight(P, ("brownbeardHideout", 24, -16), ("brownbeardHideout",),
@@ -279,13 +281,13 @@ def missions():
         34: (F, lambda ids: fight(F, ("docks", -10, 4), ("docks", -30, 20),
                                   [("EnglishSoldier", 4), ("Rifleman", 3), ("RocketTroop", 1)], 12,
                                   [ally(place(F, "docks", -4, 0), 0), ally(place(F, "docks", -6, 8), 1)])),
-        35: (F, lambda ids: fight(F, ("heights", 40, 20), ("heights",),
-                                  [("EnglishSoldier", 5), ("Rifleman", 5), ("RocketTroop", 2), ("EnglishSoldier", 4)], 14,
+        35: (F, lambda ids: fight(F, ("heights", 16, 8), ("heights", -4, -2),
+                                  [("EnglishSoldier", 5), ("Rifleman", 5), ("RocketTroop", 2), ("EnglishSoldier", 4)], 8,
                                   [emplacement("Broadside", place(F, "broadsideShip"),
                                                face(place(F, "broadsideShip"), place(F, "heights")), 0),
                                    emplacement("Broadside", place(F, "broadsideShip", -12, 10),
                                                face(place(F, "broadsideShip"), place(F, "heights")), 1),
-                                   ally(place(F, "heights", 30, 18), 0), ally(place(F, "heights", 34, 24), 1)])),
+                                   ally(place(F, "heights", 18, 12), 0), ally(place(F, "heights", 20, 4), 1)])),
         36: (F, lambda ids: fight(F, ("jetpackRouteStart", 40, -20), ("fortGate", -14, 0),
                                   [("EnglishSoldier", 5), ("Rifleman", 4), ("EnglishSoldier", 4), ("RocketTroop", 2),
                                    ("Rifleman", 2)], 12,
@@ -295,10 +297,10 @@ def missions():
                                    point("JetpackRouteStart", place(F, "jetpackRouteStart")),
                                    point("WallTopLanding", place(F, "wallTopLanding")),
                                    ally(place(F, "fortGate", 30, -10), 0), ally(place(F, "fortGate", 34, 6), 1)])),
-        37: (F, lambda ids: fight(F, ("fortGate", -30, 10), ("captainsKeep",),
-                                  [("Boss2", 1), ("EnglishSoldier", 3), ("Rifleman", 3)], 10,
-                                  [emplacement("SwivelGun", place(F, "captainsKeep", 6, 6, 0.2), 90, 0),
-                                   emplacement("SwivelGun", place(F, "captainsKeep", -6, -6, 0.2), 270, 1)])),
+        37: (F, lambda ids: fight(F, ("fortGate", -30, 10), ("captainsKeep", 36, -8),
+                                  [("Boss2", 1), ("EnglishSoldier", 3), ("Rifleman", 3)], 7,
+                                  [emplacement("SwivelGun", place(F, "captainsKeep", 6, 6, 14.2), 90, 0),
+                                   emplacement("SwivelGun", place(F, "captainsKeep", -6, -6, 14.2), 270, 1)])),
         38: (F, lambda ids: fight(F, ("captainsKeep", 20, -10), ("fortWalls", 40, -30),
                                   [("PirateCutlass", 5), ("PirateGunner", 5), ("BombThrower", 2), ("PirateCutlass", 5)], 14)),
         39: (F, lambda ids: fight(F, ("redHeights", 30, 30), ("redHeights",),
