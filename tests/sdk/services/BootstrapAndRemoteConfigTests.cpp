@@ -4,23 +4,53 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace services_sdk_test {
 namespace {
 
 using BootstrapTest = ServicesFixture;
 
+// The local file's values, held back until the test lets the fetch finish: a
+// fetch of a local file is over too quickly to be caught while it runs.
+class HeldFileBackend : public platform::LocalFileConfigBackend {
+public:
+    using LocalFileConfigBackend::LocalFileConfigBackend;
+    platform::BackendFetch Fetch(const std::string& knownVersion) override {
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [this] { return m_open; });
+        lock.unlock();
+        return LocalFileConfigBackend::Fetch(knownVersion);
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+};
+
 TEST_F(BootstrapTest, StartsInOrderAndAppliesTheFirstFetch) {
     WriteConfig(R"({"TestRemoteConfig": {"testValue": 5}, "maximum_level_to_analyze": "10"})");
-    MakeServices();
+    auto held = std::make_unique<HeldFileBackend>(dir / "remote_config.json");
+    HeldFileBackend* backend = held.get();
+    MakeServices(std::move(held));
     for (auto e : {OstrelEvent::OnFirebasePreInit, OstrelEvent::OnAnalyticsInitialized, OstrelEvent::OnFirebasePostInit,
                    OstrelEvent::OnRemoteConfigFechComplete})
         Record(e);
     engine::GameObject* object = FirebaseBase::CreateServiceObject();
     auto* rc = object->GetComponent<RemoteConfig>();
     engine::FrameLoop::Tick();  // Start: the blocks' Init
+    if (!ABTest::TestRemoteConfig::instance) backend->Release();
     ASSERT_TRUE(ABTest::TestRemoteConfig::instance);
     int updates = 0;
     ABTest::TestRemoteConfig::instance->OnUpdated.Subscribe([&] { ++updates; });
+    backend->Release();  // the first values arrive once the block listens
 
     ASSERT_TRUE(RunUntil([&] { return CountRaised(OstrelEvent::OnRemoteConfigFechComplete) == 1; }));
     ASSERT_GE(raised.size(), 4u);
@@ -48,12 +78,17 @@ TEST_F(BootstrapTest, StartsInOrderAndAppliesTheFirstFetch) {
 // inbox) neither spoil its result nor start a second routine: one more fetch follows.
 TEST_F(BootstrapTest, TriggersDuringAFetchGiveOneMoreFetchAfterIt) {
     WriteConfig(R"({"TestRemoteConfig": {"testValue": 5}})");
-    MakeServices();
+    auto held = std::make_unique<HeldFileBackend>(dir / "remote_config.json");
+    HeldFileBackend* backend = held.get();
+    MakeServices(std::move(held));
     Record(OstrelEvent::OnRemoteConfigFechComplete);
     engine::GameObject* object = FirebaseBase::CreateServiceObject();
     auto* rc = object->GetComponent<RemoteConfig>();
-    ASSERT_TRUE(RunUntil([&] { return rc->isFetchInProgress(); }));
+    const bool caughtRunning = RunUntil([&] { return rc->isFetchInProgress(); });
+    if (!caughtRunning) backend->Release();  // let a failed run end rather than hang at exit
+    ASSERT_TRUE(caughtRunning);
     for (int i = 0; i < 3; ++i) rc->StartCoroutine(rc->FetchAndActivateRoutine());
+    backend->Release();
 
     ASSERT_TRUE(RunUntil([&] { return rc->isInitialized && CountRaised(OstrelEvent::OnRemoteConfigFechComplete) == 1; }));
     EXPECT_EQ(ABTest::TestRemoteConfig::instance->testValue, 5);
