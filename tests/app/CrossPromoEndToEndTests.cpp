@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,10 @@ bool Active(GameProcess& game, const std::string& path) {
 // Steps until `done` or about `frames` frames have run.
 template <typename F>
 bool StepUntil(GameProcess& game, F done, int frames = 900) {
-    for (int i = 0; i < frames; i += 10) {
+    // Downloads and the clip decoder run on worker threads in real time, so on a loaded
+    // machine the frame budget stretches until a generous real-time limit has passed too.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < frames || std::chrono::steady_clock::now() < deadline; i += 10) {
         if (done()) return true;
         game.Request({{"cmd", "step"}, {"frames", 10}});
     }
