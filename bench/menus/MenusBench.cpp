@@ -5,14 +5,9 @@
 //                       (Mesa llvmpipe without a GPU) at 1280 x 720
 //   BM_MenuToGame       "Open World" to the first frame of "Game" behind the loading screen: the fade's
 //                       frames plus the background load of the whole game scene
-#include "game/RegisterGameDataTypes.h"
+#include "bench/support/GameBenchTypes.h"
 #include "game/menus/Menu.h"
-#include "game/menus/RegisterMenuTypes.h"
-#include "game/missionflow/RegisterMissionTypes.h"
 #include "game/scenes/SceneTransition.h"
-#include "kit/KitTypes.h"
-#include "player/RegisterPlayerTypes.h"
-#include "sdk/crosspromo/CrossPromoTypes.h"
 #include "tests/support/GameProcess.h"
 
 #include "engine/core/Debug.h"
@@ -21,7 +16,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/serialize/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,12 +39,7 @@ bool StartRuntime() {
         options.dataDir = dir.string();
         if (!Runtime::Start(options)) return false;
         Debug::SetConsoleLevel(LogLevel::Error);
-        saltmarrow::RegisterGameDataTypes();
-        kit::RegisterKitTypes(TypeRegistry::Instance());
-        saltmarrow::RegisterPlayerTypes();
-        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
-        saltmarrow::RegisterMissionTypes();
-        saltmarrow::RegisterMenuTypes();
+        saltmarrow::bench::RegisterGameTypes();
         Screen::SetResolution(1280, 720, false);
         return true;
     }();
@@ -63,7 +52,7 @@ void BM_StartToMenu(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "saltmarrow-menus-bench-start";
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
-        GameProcess game({"--data-dir", dir.string(), "--scene", "Splash"});
+        GameProcess game({"--data-dir", dir.string(), "--scene", "Splash"}, GameProcess::ChildLog::Discard);
         while (game.Request({{"cmd", "scene"}})["active"] != "Menu") game.Request({{"cmd", "step"}, {"frames", 1}});
         state.PauseTiming();
         game.Request({{"cmd", "quit"}});

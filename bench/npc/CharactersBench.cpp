@@ -2,20 +2,15 @@
 //   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips
 //   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player
 // Per-stage milliseconds are reported as counters, and for the pursuit the sight rays cast per scan.
-#include "npc/RegisterNpcTypes.h"
+#include "bench/support/GameBenchTypes.h"
 #include "npc/enemy/EnemyBehaviour.h"
 #include "npc/scanning/TargetScanner.h"
 #include "player/PlayerController.h"
-#include "player/RegisterPlayerTypes.h"
 #include "player/damage/Damageable.h"
 
-#include "game/RegisterGameDataTypes.h"
-#include "game/menus/RegisterMenuTypes.h"
-#include "game/missionflow/RegisterMissionTypes.h"
-#include "kit/KitTypes.h"
-#include "sdk/crosspromo/CrossPromoTypes.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -23,7 +18,6 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
-#include "engine/serialize/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,13 +38,9 @@ bool StartRuntime() {
         std::filesystem::remove_all(dir);
         options.dataDir = dir.string();
         if (!Runtime::Start(options)) return false;
-        saltmarrow::RegisterGameDataTypes();
-        kit::RegisterKitTypes(TypeRegistry::Instance());
-        saltmarrow::RegisterPlayerTypes();
-        saltmarrow::RegisterNpcTypes();
-        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
-        saltmarrow::RegisterMissionTypes();
-        saltmarrow::RegisterMenuTypes();
+        // Errors only: the cross-promotion tile says it stays hidden without the SDK running.
+        Debug::SetConsoleLevel(LogLevel::Error);
+        saltmarrow::bench::RegisterGameTypes();
         return true;
     }();
     return ok;

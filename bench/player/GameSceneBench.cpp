@@ -8,12 +8,10 @@
 #include "player/CameraPlayerFollow.h"
 #include "player/IslandTerrain.h"
 #include "player/PlayerController.h"
-#include "player/RegisterPlayerTypes.h"
+#include "bench/support/GameBenchTypes.h"
 
-#include "game/RegisterGameDataTypes.h"
-#include "game/missionflow/RegisterMissionTypes.h"
-#include "kit/KitTypes.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Find.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -23,7 +21,6 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Graphics.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/serialize/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +43,9 @@ bool StartGame() {
         std::filesystem::remove_all(dir);
         options.dataDir = dir.string();
         if (!Runtime::Start(options)) return false;
-        saltmarrow::RegisterGameDataTypes();
-        kit::RegisterKitTypes(TypeRegistry::Instance());
-        saltmarrow::RegisterPlayerTypes();
-        saltmarrow::RegisterMissionTypes();
+        // Errors only: the cross-promotion tile says it stays hidden without the SDK running.
+        Debug::SetConsoleLevel(LogLevel::Error);
+        saltmarrow::bench::RegisterGameTypes();
         if (std::getenv("SALTMARROW_TOUCH")) Input::SetTouchSupported(true);
         if (!SceneManager::LoadSceneImmediate("Game")) return false;
         FrameLoop::Step(30);

@@ -1,5 +1,6 @@
 #include "GameProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,7 +37,7 @@ struct ScratchSweep {
 } g_scratchSweep;
 }  // namespace
 
-GameProcess::GameProcess(std::vector<std::string> extraArgs) {
+GameProcess::GameProcess(std::vector<std::string> extraArgs, ChildLog log) {
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> args = {SALTMARROW_EXE, "--headless", "--automation"};
@@ -50,6 +51,7 @@ GameProcess::GameProcess(std::vector<std::string> extraArgs) {
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
     posix_spawn_file_actions_addclose(&actions, toChild[1]);
     posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+    if (log == ChildLog::Discard) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     int rc = posix_spawn(&pid, SALTMARROW_EXE, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

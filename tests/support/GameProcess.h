@@ -7,7 +7,10 @@
 
 class GameProcess {
 public:
-    explicit GameProcess(std::vector<std::string> extraArgs);
+    /// Where the child's log (its standard error) goes: to ours, or away (benchmarks
+    /// that time the program and print only their figures).
+    enum class ChildLog { Show, Discard };
+    explicit GameProcess(std::vector<std::string> extraArgs, ChildLog log = ChildLog::Show);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

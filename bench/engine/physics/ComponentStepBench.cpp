@@ -24,7 +24,10 @@ void Components_Step200Bodies50Capsules(benchmark::State& state) {
     FrameLoop::ResetRuntime();
     GameObject* island = GameObject::Create("Island");
     island->transform()->SetPosition({-150, 0, -150});
+    // Heights before the collider joins the world, as a loaded scene has them.
+    island->SetActive(false);
     island->AddComponent<TerrainCollider>()->terrainData = IslandHeights();
+    island->SetActive(true);
     for (const Prop& p : IslandProps()) {
         GameObject* go = GameObject::Create("Prop");
         go->transform()->SetPosition(p.position);

@@ -4,13 +4,9 @@
 //                                  handed to the background writer) as the main thread pays for it
 //   BM_CompleteMissionWithWrites   the same until both files are on disk
 #include "game/DataManager.h"
-#include "game/RegisterGameDataTypes.h"
+#include "bench/support/GameBenchTypes.h"
 #include "game/missionflow/GameManager.h"
 #include "game/missionflow/MissionCurrentData.h"
-#include "game/missionflow/RegisterMissionTypes.h"
-#include "kit/KitTypes.h"
-#include "sdk/crosspromo/CrossPromoTypes.h"
-#include "player/RegisterPlayerTypes.h"
 #include "player/damage/Damageable.h"
 
 #include "engine/core/Debug.h"
@@ -21,7 +17,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/BackgroundWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -43,11 +38,7 @@ bool StartRuntime() {
         options.dataDir = dir.string();
         if (!Runtime::Start(options)) return false;
         Debug::SetConsoleLevel(LogLevel::Error);
-        RegisterGameDataTypes();
-        kit::RegisterKitTypes(TypeRegistry::Instance());
-        RegisterPlayerTypes();
-        RegisterMissionTypes();
-        Ostrel::Core::CrossPromotion::RegisterCrossPromoTypes(TypeRegistry::Instance());
+        saltmarrow::bench::RegisterGameTypes();
         return true;
     }();
     return ok;

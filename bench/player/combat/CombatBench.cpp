@@ -4,12 +4,10 @@
 // PhysicsStep, PhysicsCallbacks, Update) and the heap allocations made by each
 // shot (loading from the pool and launching) and by each whole frame.
 //   saltmarrow_combat_bench
-#include "player/RegisterPlayerTypes.h"
+#include "bench/support/GameBenchTypes.h"
 #include "player/damage/Damageable.h"
 #include "player/weapons/RangeWeapon.h"
 
-#include "game/RegisterGameDataTypes.h"
-#include "kit/KitTypes.h"
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +19,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
-#include "engine/serialize/TypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,9 +57,7 @@ bool Start() {
         std::filesystem::remove_all(dir);
         options.dataDir = dir.string();
         if (!Runtime::Start(options)) return false;
-        RegisterGameDataTypes();
-        kit::RegisterKitTypes(TypeRegistry::Instance());
-        RegisterPlayerTypes();
+        saltmarrow::bench::RegisterGameTypes();
         return true;
     }();
     return ok;
@@ -123,7 +118,8 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
         state.PauseTiming();
         Range r = Build(projectile, poolSize);
         state.ResumeTiming();
-        // The first volley is the warm-up: the pool grows to what is in flight at once.
+        // The first volley is the warm-up; the pools are sized for what is in flight at
+        // once (about 156 balls, 66 rockets), so neither grows.
         for (int pass = 0; pass < 2; ++pass) {
             const bool measure = pass == 1;
             for (int fired = 0; fired < shots;) {
@@ -149,6 +145,7 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
             }
             FrameLoop::Step(120);  // let the last ones land
         }
+        state.counters["pool_size"] = r.gun->projectilePool() ? r.gun->projectilePool()->count() : 0;
     }
     state.counters["ms_physics_and_projectiles"] = benchmark::Counter(stageMs / std::max<long long>(1, frames));
     state.counters["ms_frame"] = benchmark::Counter(frameMs / std::max<long long>(1, frames));
@@ -156,12 +153,12 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
     state.counters["allocations_per_frame"] = benchmark::Counter(double(frameAllocations) / std::max<long long>(1, frames));
 }
 
-// 1,000 musket balls, 20 a frame (50 frames), from a pool of 64.
-void BM_ThousandPooledBullets(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/MusketBall", 64, 1000, 20); }
+// 1,000 musket balls, 20 a frame (50 frames), from a pool of 192.
+void BM_ThousandPooledBullets(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/MusketBall", 192, 1000, 20); }
 BENCHMARK(BM_ThousandPooledBullets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 100 rockets, 2 a frame, each exploding with area damage, a sound and an effect.
-void BM_HundredRocketsWithExplosions(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/Rocket", 16, 100, 2); }
+void BM_HundredRocketsWithExplosions(benchmark::State& state) { Run(state, "Resources/Prefabs/Projectiles/Rocket", 80, 100, 2); }
 BENCHMARK(BM_HundredRocketsWithExplosions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
