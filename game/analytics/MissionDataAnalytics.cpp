@@ -44,8 +44,10 @@ void MissionDataAnalyticsHelper::LogStep(MissionStep step) {
     std::vector<Analytics::Parameter> parameters;
     if (IsFirstTime(id, step)) parameters.emplace_back("unique", StepName(step));
     parameters.emplace_back("step", StepName(step));
-    Ostrel::Core::MainThreadQueue::Enqueue([parameters = std::move(parameters)] {
-        Analytics::LogEvent(EventName(MissionDataAnalytics::MissionID()), parameters);
+    // The name is made now: by the time the queue runs, a completion may already
+    // have moved the current mission on to the next one.
+    Ostrel::Core::MainThreadQueue::Enqueue([name = EventName(id), parameters = std::move(parameters)] {
+        Analytics::LogEvent(name, parameters);
     });
 }
 
