@@ -69,12 +69,17 @@ TEST(AnalyticsUploadEndToEnd, CollectorNotFoundAtFirstLosesNothing) {
     std::lock_guard lock(mutex);
     EXPECT_GE(requests, 2);
     ASSERT_GE(received.size(), 3u) << "the events waited for the collector";
+    // The game's own events (scene changes) travel with the device information.
     std::set<std::string> ids;
+    size_t deviceEvents = 0;
     for (const json& e : received) {
+        if (e["name"] == "scene_loaded") continue;
         EXPECT_EQ(e["name"], "device_info");
+        ++deviceEvents;
         ids.insert(e.value("event_id", ""));
     }
-    EXPECT_EQ(ids.size(), received.size()) << "each event once, with its own id";
+    EXPECT_GE(deviceEvents, 1u);
+    EXPECT_EQ(ids.size(), deviceEvents) << "each event once, with its own id";
     EXPECT_EQ(ids.count(""), 0u);
     std::filesystem::remove_all(dir);
 }
