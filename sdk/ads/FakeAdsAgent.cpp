@@ -52,9 +52,9 @@ void FakeAdsAgent::EnsureCanvas() {
     auto* canvas = object->AddComponent<engine::ui::Canvas>();
     canvas->renderMode = engine::ui::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = kSortingOrder;
-    // The templates are laid out for a phone held sideways.
+    // The same reference canvas as the rest of the interface, so the templates scale alike.
     auto* scaler = object->AddComponent<engine::ui::CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
+    scaler->referenceResolution = {1920, 1080};
     scaler->matchWidthOrHeight = 0.5f;
     object->AddComponent<engine::ui::GraphicRaycaster>();
     // The overlay's copies must be tappable in scenes that have no pointer system of their own.

@@ -42,7 +42,7 @@ engine::Routine FakeInterstitialAd::LoadRoutine() {
         if (auto* rect = closeButton->GetComponent<engine::ui::RectTransform>()) {
             rect->pivot = {1.0f, 1.0f};
             rect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
-            rect->anchoredPosition = {-30.0f, -30.0f};  // upper-right corner 30 units in
+            rect->anchoredPosition = {-45.0f, -45.0f};  // upper-right corner, 30 px in on a 1280 x 720 screen
         }
     }
 }

@@ -12,12 +12,12 @@ namespace Ostrel::Ads {
 
 class FakeRewardedVideoAd : public engine::Component {
 public:
-    static constexpr float kFillUnitsPerSecond = 100.0f;
+    static constexpr float kFillUnitsPerSecond = 150.0f;
 
     engine::Ref<engine::ui::Image> progressImage;
     engine::Ref<engine::ui::RectTransform> imageRectTransform;  // the progress image's rectangle
     engine::Ref<engine::ui::Button> closeButton;
-    float targetWidth = 270.0f;
+    float targetWidth = 405.0f;
     bool reward = false;
 
     void Awake() override;

@@ -34,6 +34,10 @@ bool StepUntil(GameProcess& game, int frames, F done) {
     return done();
 }
 
+json ScalerReference(GameProcess& game, const std::string& canvas) {
+    return game.Request({{"cmd", "get"}, {"object", canvas}, {"component", "CanvasScaler"}, {"field", "referenceResolution"}})["value"];
+}
+
 std::filesystem::path FreshDir(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -49,11 +53,15 @@ TEST(AdsEndToEnd, ManagerExistsFromTheConsentScreenAndStartsWithTheAnswer) {
     game.Request({{"cmd", "step"}, {"frames", 5}});
     ASSERT_EQ(game.Request({{"cmd", "scene"}})["active"], "Consent");
     EXPECT_EQ(CallAds(game, "IsInitialized"), false);  // waiting for the answer
+    const json consentReference = ScalerReference(game, "/ConsentScreen");
     auto click = game.Request({{"cmd", "click"}, {"object", "/ConsentScreen/Window/CardEdge/Card/Accept"}});
     ASSERT_EQ(click["clicked"], true) << click.dump();
     EXPECT_TRUE(StepUntil(game, 30, [&] { return CallAds(game, "IsInitialized") == true; }));
     // Requests work from now on: a simulated rewarded video comes up.
     EXPECT_TRUE(StepUntil(game, 600, [&] { return CallAds(game, "IsRewardedVideoReady", {false}) == true; }));
+    // Both canvases share the reference the rest of the interface is laid out in.
+    const json reference = {{"x", 1920}, {"y", 1080}};
+    EXPECT_EQ((json{consentReference, ScalerReference(game, "/FakeAdCanvas")}), (json{reference, reference}));
     game.Request({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
     std::filesystem::remove_all(dir);

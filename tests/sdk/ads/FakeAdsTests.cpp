@@ -159,8 +159,8 @@ TEST_F(FakeAdsTest, RewardedVideoClosedEarlyGivesNothingClosedWhenFullGivesTheRe
     FakeRewardedVideoAd* second = Rewarded();
     ASSERT_NE(second, nullptr);
     float full = SecondsUntil([&] { return second->reward; });
-    EXPECT_NEAR(full, 3.7f, 0.1f) << "1 s, then 270 units at 100 a second";
-    EXPECT_FLOAT_EQ(second->imageRectTransform->rect().width, 270.0f);
+    EXPECT_NEAR(full, 3.7f, 0.1f) << "1 s, then 405 units at 150 a second";
+    EXPECT_FLOAT_EQ(second->imageRectTransform->rect().width, 405.0f);
     second->Close();
     Seconds(0.5f);
     EXPECT_EQ(outcome, (std::vector<std::string>{"reward:true", "closed"}));
