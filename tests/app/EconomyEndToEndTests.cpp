@@ -107,7 +107,15 @@ TEST(EconomyEndToEnd, MissionInterstitialShopVideoAnalyticsAndARemoteCadence) {
     Call(game, "FakeRewardedVideo(Clone)", "FakeRewardedVideoAd", "Close");
     ASSERT_TRUE(StepUntil(game, 60, [&] { return Money(game) == 11000; }));
     EXPECT_EQ(game.Request({{"cmd", "get"}, {"object", "/MenuCanvas/RewardedVideoStatement/Success"}})["object"]["activeSelf"], true);
-    game.Request({{"cmd", "step"}, {"frames", 30}});
+    // Events reach the store through the queue and the store's own writer thread: wait for the reward's.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            game.Request({{"cmd", "step"}, {"frames", 5}});
+            for (const json& e : StoredEvents(dir))
+                if (e["name"] == "earn_virtual_currency") return true;
+            return false;
+        },
+        testsupport::kGenerousLimit, std::chrono::milliseconds(20)));
 
     // What the store holds, in order, nothing twice.
     std::vector<std::string> seen;
