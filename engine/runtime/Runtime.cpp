@@ -90,6 +90,20 @@ void AddUiCommands() {
         return list;
     };
     Automation::AddCommand("texts", [visibleTexts](const json&) { return json{{"texts", visibleTexts()}}; });
+    // Every drawn graphic that takes pointers (buttons, sticks), with its screen rectangle, so a
+    // layout can be checked for pieces covering one another.
+    Automation::AddCommand("widgets", [](const json&) {
+        json list = json::array();
+        for (ui::Canvas* canvas : ui::Canvas::CanvasesInDrawOrder())
+            for (const auto& e : canvas->Build()) {
+                if (!e.graphic->raycastTarget || e.alpha <= 0.01f) continue;
+                const Rect& b = e.screenBounds;
+                list.push_back({{"object", Automation::PathOf(e.graphic->gameObject())},
+                                {"x", b.xMin()}, {"y", b.yMin()}, {"width", b.width}, {"height", b.height}});
+            }
+        return json{{"widgets", list}};
+    });
+
     Automation::AddCommand("click", [visibleTexts](const json& r) {
         ui::PointerEventSystem* events = ui::PointerEventSystem::current();
         if (!events) throw AutomationError("no pointer event system in the scene");

@@ -315,12 +315,15 @@ def hud():
             {"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 5}},
             {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080],
                                                 "matchWidthOrHeight": 0.5}}],
-        "children": [
+        # The counters belong to the touch buttons: left of the bomb button, hidden with them.
+        "children": [{"name": "TouchReadout", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+            {"type": "TouchControlsVisibility"}], "children": [
             {"name": "AmmoPanel", "components": [
                 {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
-                                                     "anchoredPosition": [-300, 250], "sizeDelta": [200, 130]}},
+                                                     "anchoredPosition": [-470, 340], "sizeDelta": [200, 130]}},
                 {"type": "Image", "fields": {"color": [0.08, 0.05, 0.03, 0.55], "raycastTarget": False}}],
-             "children": [label("AmmunitionText", 64, "", 44), label("GrenadeAmmunition", 8, "", 30)]}]}])
+             "children": [label("AmmunitionText", 64, "", 44), label("GrenadeAmmunition", 8, "", 30)]}]}]}])
 
 
 # ---------------------------------------------------------------- boats and the sea

@@ -94,10 +94,11 @@ def shop_window(in_game):
 
 
 def hud_button():
-    """The HUD's shop button at the right edge, above the touch controls."""
+    """The HUD's shop button at the bottom right, left of the touch controls' weapon-change
+    button; anchored to the same corner so no canvas shape pushes it onto them."""
     ids = Ids()
     opener = ids.take()
-    b = obj("ShopButton", [rect((1, 1), None, (-110, -700), (116, 116)),
+    b = obj("ShopButton", [rect((1, 0), None, (-840, 135), (116, 116)),
                            image(sprite("GorlundInterface", "ButtonShop"), raycast=True),
                            {"type": "Button", "fields": {"colors": FOCUS, "onClick": calls(opener, "OpenShop")}},
                            {"type": "InGameShopButton", "id": opener}])
