@@ -449,7 +449,7 @@ def pause_prefab():
     # On a touch screen there is no Escape: a round pause button below the minimap
     # (shown only while the touch controls are in use) opens the menu at any time.
     touch_pause = obj("TouchPause", [stretch(), {"type": "TouchControlsVisibility"}], [
-        obj("PauseButton", [rect((1, 1), None, (-110, -555), (116, 116)),
+        obj("PauseButton", [rect((1, 1), None, (-110, -450), (116, 116)),
                             image(sprite("GorlundInterface", "ButtonPause"), raycast=True),
                             {"type": "Button", "fields": {"colors": FOCUS,
                                                           "onClick": calls(start_ui, "SwitchPauseState")}}])])
