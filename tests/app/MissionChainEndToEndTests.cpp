@@ -2,6 +2,7 @@
 // flow's own pieces: the player is moved by setting its position, enemies are killed
 // through their damage components, a planted bomb's countdown is shortened. Each case
 // then reads the completion panel, the reward, "nextMissionId" and both save files.
+#include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,10 @@ namespace {
 
 using nlohmann::json;
 
-class Driver {
+class Driver : public testsupport::GameDriver {
 public:
-    explicit Driver(GameProcess& game) : m_game(game) {}
+    using GameDriver::GameDriver;
 
-    json Ask(const json& request) {
-        json answer = m_game.Request(request);
-        EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Step(int frames) { Ask({{"cmd", "step"}, {"frames", frames}}); }
-    json Field(const std::string& object, const std::string& component, const std::string& field) {
-        return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
-    }
-    void Set(const std::string& object, const std::string& component, const std::string& field, const json& value) {
-        Ask({{"cmd", "set"}, {"object", object}, {"component", component}, {"field", field}, {"value", value}});
-    }
-    json Find(const json& query) {
-        json request = query;
-        request["cmd"] = "find";
-        return Ask(request)["objects"];
-    }
     bool Active(const std::string& name) {
         const json found = Find({{"name", name}});
         return !found.empty() && found[0].value("active", false);
@@ -71,10 +55,6 @@ public:
         }
         return killed;
     }
-    std::string TextOf(const std::string& path) { return Field(path, "Text", "text").get<std::string>(); }
-
-private:
-    GameProcess& m_game;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {

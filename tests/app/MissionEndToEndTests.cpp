@@ -2,6 +2,7 @@
 // movement axes only (positions are read, never set), panels are clicked, and
 // the saves are read back from disk.
 #include "tests/support/Eventually.h"
+#include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,10 @@ struct Flat {
     float x = 0, z = 0;
 };
 
-class MissionBot {
+class MissionBot : public testsupport::GameDriver {
 public:
-    explicit MissionBot(GameProcess& game) : m_game(game) {}
+    using GameDriver::GameDriver;
 
-    json Ask(const json& request) {
-        json answer = m_game.Request(request);
-        EXPECT_EQ(answer.value("ok", false), true) << request.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Step(int frames) { Ask({{"cmd", "step"}, {"frames", frames}}); }
-    json Field(const std::string& object, const std::string& component, const std::string& field) {
-        return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
-    }
     static Flat FlatOf(const json& v) {
         if (v.is_array()) return {v[0].get<float>(), v[2].get<float>()};
         return {v.value("x", 0.0f), v.value("z", 0.0f)};
@@ -116,11 +108,7 @@ public:
                 alive.push_back(FlatOf(o["position"]));
         return alive;
     }
-    std::string TextOf(const std::string& object) { return Field(object, "Text", "text").get<std::string>(); }
     bool Click(const std::string& path) { return Ask({{"cmd", "click"}, {"object", path}})["clicked"] == true; }
-
-private:
-    GameProcess& m_game;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
