@@ -193,12 +193,27 @@ std::vector<GameObject*> SceneFile::Build(const nlohmann::json& document, Scene*
 
         SerializeContext ctx = SerializeContext::Plain();
         auto plainRead = ctx.readRef;
-        ctx.readRef = [&st, plainRead](const nlohmann::json& j, std::string& error) -> Object* {
+        ctx.readRef = [&st, &roots, plainRead](const nlohmann::json& j, std::string& error) -> Object* {
             if (auto it = j.find("ref"); it != j.end()) {
                 if (!it->is_number_integer()) { error = "'ref' must be an integer id"; return nullptr; }
                 auto found = st.ids.find(it->get<long long>());
                 if (found == st.ids.end()) { error = "no object with id " + std::to_string(it->get<long long>()); return nullptr; }
                 return found->second;
+            }
+            // {"path": "Root/Child/..."}: an object of this file by its place, inner parts of
+            // prefab copies included (they carry no ids of this file).
+            if (auto it = j.find("path"); it != j.end()) {
+                if (!it->is_string()) { error = "'path' must be a string"; return nullptr; }
+                const std::string path = it->get<std::string>();
+                const size_t slash = path.find('/');
+                const std::string root = path.substr(0, slash);
+                for (GameObject* go : roots) {
+                    if (go->name() != root) continue;
+                    if (slash == std::string::npos) return go;
+                    if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+                }
+                error = "no object at path '" + path + "'";
+                return nullptr;
             }
             return plainRead(j, error);
         };

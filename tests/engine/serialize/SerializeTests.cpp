@@ -390,4 +390,25 @@ TEST_F(PrefabCycleTest, AnOverrideWithAPathReachesAComponentInsideThePrefabCopy)
     FrameLoop::ResetRuntime();
 }
 
+// Inner parts of a prefab's copy carry no ids of the scene: a reference by place reaches them.
+TEST_F(PrefabCycleTest, AReferenceByPathReachesAnInnerPartOfAnotherPrefabCopy) {
+    FrameLoop::ResetRuntime();
+    TypeRegistry::Instance().RegisterComponent<testns::Follower>("Follower");
+    Write("Hud", R"({"objects": [{"name": "Hud", "children": [{"name": "Panel", "children": [{"name": "Button"}]}]}]})");
+    const auto scene = nlohmann::json::parse(R"({"objects": [
+        {"name": "Hud", "prefab": "P/Hud"},
+        {"name": "Mover", "components": [{"type": "Follower", "fields": {
+            "outside": {"path": "Hud/Panel/Button"}, "target": {"path": "Hud"},
+            "friends": [{"path": "Hud/Panel/Nowhere"}]}}]}]})");
+    LogCapture log;
+    auto roots = SceneFile::Build(scene, nullptr, nullptr, "places");
+    ASSERT_EQ(roots.size(), 2u);
+    auto* follower = roots[1]->GetComponent<testns::Follower>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->outside.get(), roots[0]->transform()->Find("Panel/Button")->gameObject());
+    EXPECT_EQ(follower->target.get(), roots[0]->transform()) << "an object fills a component field with its part";
+    EXPECT_TRUE(log.Contains("no object at path 'Hud/Panel/Nowhere'", LogLevel::Error));
+    FrameLoop::ResetRuntime();
+}
+
 }  // namespace
