@@ -3,6 +3,8 @@
 #include "game/DataManager.h"
 #include "game/analytics/CurrencyAnalytics.h"
 
+#include "shop/EconomySounds.h"
+
 #include "kit/DailyRewards.h"
 
 #include "engine/core/Debug.h"
@@ -57,6 +59,7 @@ bool DailyRewardClaim::ClaimPrize() {
         store->Save();
     }
     rewards->FinishClaim();
+    EconomySounds::Cue(EconomyCue::Reward);
     return true;
 }
 

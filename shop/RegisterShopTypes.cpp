@@ -1,6 +1,8 @@
 #include "shop/RegisterShopTypes.h"
 
 #include "shop/DailyRewardClaim.h"
+#include "shop/DailyRewardsCalendar.h"
+#include "shop/EconomySounds.h"
 #include "shop/InGameShopButton.h"
 #include "shop/RewardVideoButton.h"
 #include "shop/RewardedVideoEquipment.h"
@@ -21,6 +23,8 @@ void RegisterShopTypes() {
     r.RegisterComponent<RewardedVideoStatement>("RewardedVideoStatement");
     r.RegisterComponent<RewardedVideoEquipment>("RewardedVideoEquipment");
     r.RegisterComponent<DailyRewardClaim>("DailyRewardClaim");
+    r.RegisterComponent<DailyRewardsCalendar>("DailyRewardsCalendar");
+    r.RegisterComponent<EconomySounds>("EconomySounds");
 }
 
 }  // namespace saltmarrow

@@ -3,6 +3,7 @@
 #include "game/DataManager.h"
 #include "game/ads/AdvertisingHelper.h"
 #include "game/analytics/CurrencyAnalytics.h"
+#include "shop/EconomySounds.h"
 #include "shop/RewardedVideoStatement.h"
 
 #include "engine/core/Debug.h"
@@ -44,6 +45,7 @@ void RewardVideoButton::OnReward(bool earned) {
     if (paid < kReward) engine::Debug::LogWarning("RewardVideoButton: money is at its limit; paid ", paid);
     store->SetMoney(money + paid);
     CurrencyAnalytics::Earn(paid, "RewardedVideo");
+    EconomySounds::Cue(EconomyCue::Reward);
     Notice(RewardStatement::Successed);
 }
 

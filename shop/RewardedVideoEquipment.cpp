@@ -5,6 +5,7 @@
 #include "game/ads/AdvertisingSettings.h"
 #include "game/analytics/RewardedVideoAnalytics.h"
 #include "player/PlayerController.h"
+#include "shop/EconomySounds.h"
 #include "ui/Atlas.h"
 #include "ui/AtlasManager.h"
 
@@ -86,6 +87,7 @@ void RewardedVideoEquipment::OnReward(bool earned) {
     if (!earned || !rewardedItem) return;
     RewardedVideoAnalytics::BonusEquipmentLogWatched(rewardedItem->name);
     if (shopData) shopData->buyItemForMisstion(rewardedItem->type);
+    EconomySounds::Cue(EconomyCue::Reward);
     Hide();
     StopAllCoroutines();
     StartCoroutine(Poll());

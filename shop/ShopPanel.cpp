@@ -4,6 +4,7 @@
 #include "game/ads/AdvertisingHelper.h"
 #include "game/analytics/CurrencyAnalytics.h"
 #include "player/PlayerController.h"
+#include "shop/EconomySounds.h"
 #include "shop/ShopTiles.h"
 #include "ui/Atlas.h"
 #include "ui/AtlasManager.h"
@@ -122,13 +123,17 @@ void ShopPanel::OnButton(const ShopItemData* item, const std::string& name) {
         engine::Time::SetTimeScale(1);
     } else if (name == kBuy) {
         if (BuyItem(currentItem)) {
+            EconomySounds::Cue(EconomyCue::Purchase);
             BuildShopItems();
             UpdateInformation(currentItem);
             UpdateCash();
-        } else if (notEnoughCash) {
-            notEnoughCash->SetActive(true);
-            if (m_warning) StopCoroutine(m_warning);
-            m_warning = StartCoroutine(WarnNotEnoughCash());
+        } else {
+            EconomySounds::Cue(EconomyCue::Refused);
+            if (notEnoughCash) {
+                notEnoughCash->SetActive(true);
+                if (m_warning) StopCoroutine(m_warning);
+                m_warning = StartCoroutine(WarnNotEnoughCash());
+            }
         }
     } else {
         if (shopItems) ShopTiles::Select(shopItems.get(), name);
@@ -252,6 +257,7 @@ void ShopPanel::OnReward(bool earned) {
     std::shared_ptr<ShopData> record = Record();
     if (!record) return;
     record->buyItemForMisstion(currentItem.type);
+    EconomySounds::Cue(EconomyCue::Reward);
     BuildShopItems();
     UpdateInformation(currentItem);
     if (PlayerController* player = engine::FindObjectOfType<PlayerController>()) player->NextWeapon();

@@ -302,6 +302,8 @@ def menu_scene():
                on_click=calls(SHOP_OPENER, "ShowShop"), icon=sprite("GorlundIcons", "Shop"),
                extra_components=[{"type": "ShopScreen", "id": SHOP_OPENER,
                                   "fields": {"shopPanel": {"ref": SHOP_WINDOW}}}]),
+        # The daily rewards' opener and calendar (the shop's own prefab).
+        {"name": "DailyRewards", "prefab": "Resources/Prefabs/Shop/DailyRewards"},
     ] + title(330) + label("Tagline", "Castaway. Pirate. Legend.", 40, PARCHMENT,
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)
 
@@ -368,7 +370,8 @@ def menu_scene():
                                            "volume": 0.8,
                                            "outputAudioMixerGroup": {"mixer": MAIN_MIXER, "group": "Music"}}}]}
     shop = {"name": "ShopWindow", "id": SHOP_WINDOW, "prefab": "Resources/Prefabs/Shop/ShopWindow"}
-    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas, promo_window, shop]}
+    sounds = {"name": "EconomySounds", "prefab": "Resources/Prefabs/Shop/EconomySounds"}
+    return {"objects": [data_manager(), event_system(), click_sounds(), music, canvas, promo_window, shop, sounds]}
 
 
 # ------------------------------------------------------------------- pause menu

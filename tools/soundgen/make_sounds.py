@@ -263,6 +263,8 @@ def sounds():
         made[f"skeleton_rattle_{i + 1}.wav"] = bone_rattle(rng)
     made["cannon_boom.wav"] = gunshot(rng, 1.0)
     made["bow_twang.wav"] = bow_twang(rng)
+    from shop_sounds import shop_sounds
+    made.update(shop_sounds())
     return made
 
 
