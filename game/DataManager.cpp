@@ -52,6 +52,17 @@ void DataManager::SetMoney(int value) {
     engine::PlayerPrefs::SetInt(kMoneyKey, value);
 }
 
+int DataManager::AddMoney(int amount) {
+    if (amount < 0) engine::Debug::LogWarning("DataManager: a payment of ", amount, " is refused; money stays ", money());
+    if (amount <= 0) return 0;
+    const int stored = money();
+    const int paid = stored > INT_MAX - amount ? INT_MAX - stored : amount;
+    if (paid < amount)
+        engine::Debug::LogWarning("DataManager: money is at its limit (", INT_MAX, "); paid ", paid, " of ", amount);
+    SetMoney(stored + paid);
+    return paid;
+}
+
 void DataManager::Awake() {
     if (Instance.Claim(this)) {
         engine::DontDestroyOnLoad(gameObject());

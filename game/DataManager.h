@@ -47,6 +47,9 @@ public:
     int money() const;
     /// Stores the money; raises ShopData::OnMoneyAdded with the difference first when it grows.
     void SetMoney(int value);
+    /// Pays `amount` in and returns what was paid: the money stops at the int limit
+    /// (logged) rather than wrapping round to a debt; a negative amount pays nothing.
+    int AddMoney(int amount);
 
     /// Writes the shop file, then the mission file. False (logged) when either
     /// could not be written; the file that failed keeps its previous contents.

@@ -11,8 +11,6 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
 
-#include <climits>
-
 namespace saltmarrow {
 
 namespace {
@@ -49,13 +47,13 @@ bool DailyRewardClaim::ClaimPrize() {
             engine::Debug::LogError("DailyRewardClaim: day ", day, " has a negative amount (", reward->reward,
                                     "); no money changes");
         } else {
-            const int money = store->money();
-            const int paid = money > INT_MAX - reward->reward ? INT_MAX - money : reward->reward;
-            store->SetMoney(money + paid);
-            CurrencyAnalytics::Earn(paid, "DailyReward");
+            CurrencyAnalytics::Earn(store->AddMoney(reward->reward), "DailyReward");
         }
         if (reward->unit == kPistolUnit) OwnFirstOfType(*store, ItemType::desertEagle);
         else if (reward->unit == kHandCannonUnit) OwnFirstOfType(*store, ItemType::magnum);
+        else if (reward->unit != kMoneyUnit)
+            engine::Debug::LogWarning("DailyRewardClaim: day ", day, " has the unit '", reward->unit,
+                                      "', which grants no item; only its amount is paid");
         store->Save();
     }
     rewards->FinishClaim();

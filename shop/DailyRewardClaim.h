@@ -14,6 +14,8 @@ public:
     /// Units that also give a weapon for good (the daily list spells the hand cannon so).
     static constexpr const char* kPistolUnit = "Pistol Musket";
     static constexpr const char* kHandCannonUnit = "Hand Cannon";
+    /// The unit of a day that pays money alone.
+    static constexpr const char* kMoneyUnit = "Money";
 
     /// Claims the reward available now; false (logged) when there is none.
     bool ClaimPrize();

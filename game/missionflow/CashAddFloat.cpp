@@ -30,7 +30,7 @@ engine::Routine CashAddFloat::Rise() {
         }
         co_await engine::NextFrame{};
     }
-    if (DataManager* data = DataManager::Instance.get()) data->SetMoney(data->money() + m_moneyToAdd);
+    if (DataManager* data = DataManager::Instance.get()) data->AddMoney(m_moneyToAdd);
     else engine::Debug::LogError("CashAddFloat: no data store; ", m_moneyToAdd, " cash is lost");
     m_moneyToAdd = 0;
     gameObject()->SetActive(false);

@@ -273,7 +273,7 @@ void GameManager::CompleteMission() {
         engine::PlayerPrefs::SetInt(kNextMissionKey, nextMissionId);
         data->finishedMissionId = nextMissionId - 1;
         const int reward = currentMission() ? currentMission()->moneyReward : entry->moneyReward;
-        data->SetMoney(data->money() + reward);
+        data->AddMoney(reward);
         rewardText = "$" + std::to_string(reward);
     }
     if (rewardMoneyText) rewardMoneyText->text = rewardText;
