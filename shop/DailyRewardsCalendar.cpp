@@ -34,7 +34,7 @@ void Show(engine::GameObject* go, bool shown) {
 }
 
 std::string Clock(double seconds) {
-    const long long s = static_cast<long long>(std::ceil(seconds));
+    const long long s = static_cast<long long>(std::floor(seconds));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return buf;

@@ -18,6 +18,7 @@ void FakeInterstitialAd::Reflect(engine::TypeBuilder<FakeInterstitialAd>& t) {
     t.Field("closeButton", &FakeInterstitialAd::closeButton);
     t.Field("adContent", &FakeInterstitialAd::adContent);
     t.Operation("Close", &FakeInterstitialAd::Close);
+    t.Operation("IsShowing", &FakeInterstitialAd::isShowing);
 }
 
 void FakeInterstitialAd::Awake() {
