@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -19,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -34,6 +37,7 @@ namespace {
 constexpr const char* kGroundName = "Ground";
 constexpr const char* kSeaName = "Sea";
 constexpr const char* kPropsName = "Props";
+constexpr const char* kSilhouetteName = "Silhouette";
 
 bool ReadVector(const json& doc, const char* key, Vector3& out, std::string& error, bool required) {
     if (!doc.contains(key)) {
@@ -169,12 +173,13 @@ bool IslandTerrain::Build(const IslandData& data) {
     BuildSea();
     GameObject* props = GameObject::Create(kPropsName, transform());
     for (const IslandProp& p : m_data.props) BuildProp(p, props);
+    BuildSilhouette(props);
     m_built = true;
     return true;
 }
 
 void IslandTerrain::Clear() {
-    for (const char* name : {kGroundName, kSeaName, kPropsName})
+    for (const char* name : {kGroundName, kSeaName, kPropsName, kSilhouetteName})
         if (engine::Transform* child = transform()->Find(name)) engine::DestroyImmediate(child->gameObject());
     m_built = false;
 }
@@ -186,13 +191,30 @@ void IslandTerrain::BuildGround() {
     engine::HeightField field(d.resolution, d.resolution, d.heights, d.size);
     const float sand = (d.seaLevel + 1.5f) / d.size.y;
     const float rock = 0.45f;
-    auto mesh = field.BuildMesh([sand, rock](float h) {
+    auto colour = [sand, rock](float h) {
         if (h < sand) return Sand();
         if (h > rock) return Cliff();
         return engine::Lerp(Grass(), Cliff(), engine::Mathf::InverseLerp(rock - 0.12f, rock, h));
-    });
-    ground->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-    ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Look("Sand", Color::white()));
+    };
+    const auto look = Look("Sand", Color::white());
+    if (groundTileCells <= 0) {
+        ground->AddComponent<engine::MeshFilter>()->SetSharedMesh(field.BuildMesh(colour));
+        ground->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+    } else {
+        // Tiles, so what is behind the camera or off the minimap is not drawn; the ground a
+        // metre and more under the (opaque) sea is never seen and is left out.
+        const float hidden = (d.seaLevel - 1.0f) / d.size.y;
+        const int last = d.resolution - 1;
+        for (int z0 = 0; z0 < last; z0 += groundTileCells)
+            for (int x0 = 0; x0 < last; x0 += groundTileCells) {
+                auto mesh = field.BuildPatch(x0, z0, x0 + groundTileCells, z0 + groundTileCells, hidden, colour);
+                if (!mesh) continue;
+                GameObject* tile = GameObject::Create("Tile", ground->transform());
+                tile->SetTag("Ground");
+                tile->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+                tile->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+            }
+    }
 
     const float cell = d.size.x / float(d.resolution - 1);
     std::vector<float> world(d.heights.size());
@@ -209,6 +231,43 @@ void IslandTerrain::BuildSea() {
                             {d.size.x * 0.5f, d.seaLevel, d.size.z * 0.5f}, {0, 0, 0}, {scale, 1, scale},
                             Look("Sea", Color::FromBytes(28, 104, 148)));
     sea->SetTag("Water");
+}
+
+void IslandTerrain::BuildSilhouette(GameObject* props) {
+    if (silhouetteMesh.empty()) return;
+    if (engine::AssetDatabase::Resolve(silhouetteMesh).empty()) {
+        engine::Debug::LogWarning("IslandTerrain on '", gameObject()->name(), "': no silhouette mesh '", silhouetteMesh,
+                                  "'; the island is drawn whole at every distance");
+        return;
+    }
+    const IslandData& d = m_data;
+    // The sphere distances are measured to: the circle round the land (every sample above the sea).
+    const float cell = d.size.x / float(d.resolution - 1);
+    auto land = [&](int x, int z) { return d.heights[size_t(z) * d.resolution + x] * d.size.y > d.seaLevel; };
+    float minX = d.size.x, minZ = d.size.z, maxX = 0, maxZ = 0;
+    for (int z = 0; z < d.resolution; ++z)
+        for (int x = 0; x < d.resolution; ++x)
+            if (land(x, z)) {
+                minX = std::min(minX, x * cell), maxX = std::max(maxX, x * cell);
+                minZ = std::min(minZ, z * cell), maxZ = std::max(maxZ, z * cell);
+            }
+    if (maxX < minX) minX = maxX = d.size.x * 0.5f, minZ = maxZ = d.size.z * 0.5f;
+    const float cx = (minX + maxX) * 0.5f, cz = (minZ + maxZ) * 0.5f;
+    float radius = 0;
+    for (int z = 0; z < d.resolution; ++z)
+        for (int x = 0; x < d.resolution; ++x)
+            if (land(x, z)) radius = std::max(radius, std::hypot(x * cell - cx, z * cell - cz));
+    GameObject* silhouette = GameObject::Create(kSilhouetteName, transform());
+    silhouette->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::AssetDatabase::Load<engine::Mesh>(silhouetteMesh));
+    silhouette->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(Look("Silhouette", Color::white()));
+    auto* lod = gameObject()->GetComponent<engine::LODGroup>();
+    if (!lod) lod = gameObject()->AddComponent<engine::LODGroup>();
+    lod->localReferencePoint = {cx, d.seaLevel, cz};
+    lod->size = radius;
+    lod->lodDistances = {silhouetteDistance, 0};
+    lod->AddRenderers(0, transform()->Find(kGroundName)->gameObject());
+    lod->AddRenderers(0, props);
+    lod->AddRenderers(1, silhouette);
 }
 
 void IslandTerrain::BuildProp(const IslandProp& p, GameObject* parent) {
@@ -282,6 +341,9 @@ Vector3 IslandTerrain::rockTopPoint() const { return transform()->TransformPoint
 void IslandTerrain::Reflect(engine::TypeBuilder<IslandTerrain>& t) {
     t.Field("terrainFile", &IslandTerrain::terrainFile);
     t.Field("seaSize", &IslandTerrain::seaSize);
+    t.Field("groundTileCells", &IslandTerrain::groundTileCells);
+    t.Field("silhouetteMesh", &IslandTerrain::silhouetteMesh);
+    t.Field("silhouetteDistance", &IslandTerrain::silhouetteDistance);
     t.Operation("Build", static_cast<bool (IslandTerrain::*)()>(&IslandTerrain::Build));
     t.Property<Vector3>("spawnPoint", [](const IslandTerrain& i) { return i.spawnPoint(); }, [](IslandTerrain&, const Vector3&) {});
     t.Property<Vector3>("cliffTopPoint", [](const IslandTerrain& i) { return i.cliffTopPoint(); },

@@ -48,6 +48,12 @@ public:
     std::string terrainFile;
     /// Side of the sea plane around the island; 0: no plane (another island's sea covers this one).
     float seaSize = 2000;
+    /// Cells per side of each ground tile (tiles are culled one by one; 0: the ground is one mesh).
+    int groundTileCells = 32;
+    /// Mesh asset drawn instead of the ground and props beyond `silhouetteDistance` metres from
+    /// the island's land (written by tools/worldgen); empty: the island is always drawn whole.
+    std::string silhouetteMesh;
+    float silhouetteDistance = 300;
 
     /// Loads `terrainFile` and builds the island under this object (again, when called twice).
     bool Build();
@@ -66,6 +72,7 @@ private:
     void Clear();
     void BuildGround();
     void BuildSea();
+    void BuildSilhouette(engine::GameObject* props);
     void BuildProp(const IslandProp& prop, engine::GameObject* parent);
 
     IslandData m_data;

@@ -9,6 +9,10 @@ namespace saltmarrow {
 
 class StaticBatching : public engine::Component {
 public:
+    /// Side of the squares the merged meshes are split into, so each stays cullable
+    /// (0: one merged mesh per material and layer).
+    float cellSize = 0;
+
     void Start() override { Batch(); }
     void OnEnable() override { Batch(); }
 

@@ -65,13 +65,13 @@ bool SphereInFrustum(const std::array<Vector4, 6>& planes, const Vector3& c, flo
 }
 
 bool PassesLayerDistance(const std::array<float, 32>& distances, bool spherical, int layer, const Vector3& camPos,
-                         const Vector3& camForward, const Vector3& center, float farClip) {
+                         const Vector3& camForward, const Vector3& center, float farClip, float radius) {
     if (layer < 0 || layer >= 32) return true;
     float limit = distances[size_t(layer)];
     if (!(limit > 0)) return true;  // 0 (or nonsense): the far clipping plane applies
     limit = std::min(limit, farClip);
     float d = spherical ? glm::distance(center, camPos) : glm::dot(center - camPos, camForward);
-    return d <= limit;
+    return d - std::max(0.0f, radius) <= limit;
 }
 
 }  // namespace engine::Projection

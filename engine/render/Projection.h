@@ -39,9 +39,12 @@ bool SphereInFrustum(const std::array<Vector4, 6>& planes, const Vector3& center
 
 /// Per-layer cull distance test: distances[layer] > 0 replaces the far plane for
 /// that layer; spherical measures straight-line distance, otherwise depth along
-/// the view direction.
+/// the view direction. Measured to the near side of the object's bounding sphere
+/// (`objectRadius`), so a large object (a batch of many props) is not dropped while
+/// part of it is still within the distance.
 bool PassesLayerDistance(const std::array<float, 32>& distances, bool spherical, int layer, const Vector3& cameraPosition,
-                         const Vector3& cameraForward, const Vector3& objectCenter, float farClip);
+                         const Vector3& cameraForward, const Vector3& objectCenter, float farClip,
+                         float objectRadius = 0);
 }  // namespace Projection
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 bool RenderView::Sees(int layer, const Vector3& center, float radius) const {
     if (layer < 0 || layer >= 32 || (cullingMask & (1 << layer)) == 0) return false;
     if (!Projection::PassesLayerDistance(layerCullDistances, layerCullSpherical, layer, position, forward, center,
-                                         farClip))
+                                         farClip, radius))
         return false;
     return Projection::SphereInFrustum(frustum, center, radius);
 }

@@ -11,6 +11,7 @@
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/render/StaticBatchingUtility.h"
 #include "engine/render/TrailRenderer.h"
@@ -33,6 +34,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");
     r.RegisterComponent<StaticBatching>("StaticBatchRoot");  // the game has its own StaticBatching
+    r.RegisterComponent<LODGroup>("LODGroup");
     r.RegisterComponent<RenderEnvironment>("RenderEnvironment");
     r.RegisterRecord<ParticleBurst>("ParticleBurst");
     static const char* const kMaterialExt[] = {".material.json", ".json", nullptr};

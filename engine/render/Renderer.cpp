@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/render/AssetCodecs.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/Texture2D.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -39,10 +40,19 @@ void Renderer::ResolveLook(Color& color, const Texture*& texture, ShadingModel& 
 // However an object goes, the registry must not keep a pointer to it.
 Renderer::~Renderer() { RenderRegistry::Remove(this); }
 
+void Renderer::SetLOD(LODGroup* group, int level) {
+    m_lodGroup = group;
+    m_lodLevel = group ? level : -1;
+}
+
+LODGroup* Renderer::lodGroup() const { return m_lodGroup.get(); }
+
 void Renderer::OnEnable() { RenderRegistry::Add(this); }
 void Renderer::OnDisable() { RenderRegistry::Remove(this); }
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
+    // Read-only: drawn by some camera in the last rendered frame.
+    t.Property<bool>("isVisible", [](const Renderer& r) { return r.isVisible(); }, [](Renderer&, const bool&) {});
     // An asset path, or { "shader", "color", "texture" } for a material of its own.
     t.Property<std::shared_ptr<Material>>(
         "material", [](const Renderer& r) { return r.m_shared; },

@@ -3,6 +3,7 @@
 // renderers may use), an optional own copy made by `material()`, and a property
 // block whose values override the material for this renderer only.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 template <typename T> class TypeBuilder;
+class LODGroup;
 
 class Renderer : public Component {
 public:
@@ -48,6 +50,11 @@ public:
 
     /// Adds this renderer's draws for one view (after culling by the caller).
     virtual void CollectDraws(const RenderView& view, RenderQueue& queue) = 0;
+    /// The level of detail this renderer is drawn at (LODGroup::AddRenderers sets it; level -1: none).
+    void SetLOD(LODGroup* group, int level);
+    LODGroup* lodGroup() const;
+    int lodLevel() const { return m_lodLevel; }
+
     /// Skipped by the scene renderer (drawn by a static batch instead).
     virtual bool drawnElsewhere() const { return false; }
 
@@ -69,6 +76,8 @@ private:
     bool m_ownsMaterial = false;
     MaterialPropertyBlock m_block;
     int m_visibleFrame = -1;
+    Ref<LODGroup> m_lodGroup;
+    int m_lodLevel = -1;
     mutable int m_boundsFrame = -1;
     mutable Bounds m_renderBounds;
     static inline int s_renderedFrames = 0;

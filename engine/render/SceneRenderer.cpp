@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
@@ -77,6 +78,7 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
         const int layer = r->gameObject()->layer();
         // The layer test first: a camera that does not draw the layer need not know where it is.
         if (layer < 0 || layer >= 32 || (view.cullingMask & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
+        if (r->lodLevel() >= 0 && !LODGroup::Shows(r->lodGroup(), r->lodLevel(), view.position)) continue;
         const Bounds& b = r->renderBounds();
         if (!view.Sees(layer, b.center, glm::length(b.extents))) continue;
         r->CollectDraws(view, queue);
@@ -85,6 +87,7 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
     }
     for (const auto& batch : StaticBatchingUtility::batches()) {
         if (!batch->intact()) continue;
+        if (batch->lodLevel >= 0 && !LODGroup::Shows(batch->lodGroup.get(), batch->lodLevel, view.position)) continue;
         Bounds b = batch->bounds();
         if (!view.Sees(batch->layer, b.center, glm::length(b.extents))) continue;
         DrawItem item;

@@ -11,7 +11,9 @@ class StaticBatching : public Component {
 public:
     void Start() override;
     void OnEnable() override;
-    static void Reflect(TypeBuilder<StaticBatching>&) {}
+    /// Side of the squares batches are split into (0: one batch per material and layer).
+    float cellSize = 0;
+    static void Reflect(TypeBuilder<StaticBatching>& t);
 
 private:
     bool m_started = false;

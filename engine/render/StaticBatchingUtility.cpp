@@ -3,10 +3,13 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
 #include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -30,20 +33,31 @@ bool StaticBatch::intact() const {
     return m_intact;
 }
 
-int StaticBatchingUtility::Combine(GameObject* root) {
+int StaticBatchingUtility::Combine(GameObject* root, float cellSize) {
     if (!root) return 0;
     struct Key {
         const Material* material;
         int layer;
-        bool operator<(const Key& o) const { return material != o.material ? material < o.material : layer < o.layer; }
+        const LODGroup* lod;
+        int lodLevel;
+        long long cellX, cellZ;
+        auto tie() const { return std::tie(material, layer, lod, lodLevel, cellX, cellZ); }
+        bool operator<(const Key& o) const { return tie() < o.tie(); }
     };
+    const bool cells = cellSize > 0 && std::isfinite(cellSize);
     std::map<Key, std::vector<MeshRenderer*>> groups;
     for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(false)) {
         if (r->staticBatch() || r->HasPropertyBlock() || r->sharedMaterial()->isTransparent()) continue;
         MeshFilter* f = r->GetComponent<MeshFilter>();
         if (!f || !f->sharedMesh() || f->sharedMesh()->triangles.empty()) continue;
         if (!f->sharedMesh()->Validate().empty()) continue;
-        groups[{r->sharedMaterial().get(), r->gameObject()->layer()}].push_back(r);
+        long long cx = 0, cz = 0;
+        if (cells) {
+            const Vector3 c = r->bounds().center;
+            cx = (long long)std::floor(c.x / cellSize);
+            cz = (long long)std::floor(c.z / cellSize);
+        }
+        groups[{r->sharedMaterial().get(), r->gameObject()->layer(), r->lodGroup(), r->lodLevel(), cx, cz}].push_back(r);
     }
     int made = 0;
     for (auto& [key, renderers] : groups) {
@@ -67,6 +81,8 @@ int StaticBatchingUtility::Combine(GameObject* root) {
                 batch->mesh->name = "Combined Mesh (root: " + root->name() + ")";
                 batch->material = r->sharedMaterial();
                 batch->layer = key.layer;
+                batch->lodGroup = r->lodGroup();
+                batch->lodLevel = r->lodLevel();
             }
             batch->mesh->Append(src, r->transform()->localToWorldMatrix());
             batch->members.push_back(Ref<MeshRenderer>(r));

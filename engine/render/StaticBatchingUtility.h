@@ -16,6 +16,7 @@ namespace engine {
 
 class GameObject;
 class MeshRenderer;
+class LODGroup;
 
 class StaticBatch {
 public:
@@ -23,6 +24,8 @@ public:
     std::shared_ptr<Material> material;
     int layer = 0;
     std::vector<Ref<MeshRenderer>> members;
+    Ref<LODGroup> lodGroup;  // the members' level of detail (level -1: none)
+    int lodLevel = -1;
 
     /// Every member alive and enabled in an active object (checked once per frame).
     bool intact() const;
@@ -39,7 +42,9 @@ private:
 class StaticBatchingUtility {
 public:
     /// Combines the meshes of `root` and its active children; returns the number of batches made.
-    static int Combine(GameObject* root);
+    /// With a `cellSize`, renderers are grouped by the square (on X and Z) their bounds' centre
+    /// falls in as well, so each batch stays small enough to be culled by distance and view.
+    static int Combine(GameObject* root, float cellSize = 0);
     /// Batches alive now (the scene renderer draws them).
     static const std::vector<std::shared_ptr<StaticBatch>>& batches();
     /// Drops batches whose members are all gone.

@@ -2,7 +2,9 @@
 
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <iterator>
 
 namespace engine {
@@ -45,23 +47,43 @@ Vector3 HeightField::SampleNormal(float lx, float lz) const {
 }
 
 std::shared_ptr<Mesh> HeightField::BuildMesh(const std::function<Color(float)>& colorByHeight) const {
+    if (m_resX < 2 || m_resZ < 2) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "Terrain";
+        return mesh;
+    }
+    return BuildPatch(0, 0, m_resX - 1, m_resZ - 1, -std::numeric_limits<float>::infinity(), colorByHeight);
+}
+
+std::shared_ptr<Mesh> HeightField::BuildPatch(int x0, int z0, int x1, int z1, float hiddenBelow01,
+                                              const std::function<Color(float)>& colorByHeight) const {
+    x0 = std::clamp(x0, 0, std::max(0, m_resX - 1));
+    z0 = std::clamp(z0, 0, std::max(0, m_resZ - 1));
+    x1 = std::clamp(x1, x0, std::max(0, m_resX - 1));
+    z1 = std::clamp(z1, z0, std::max(0, m_resZ - 1));
+    const int w = x1 - x0 + 1, d = z1 - z0 + 1;
+    if (w < 2 || d < 2) return nullptr;
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "Terrain";
-    if (m_resX < 2 || m_resZ < 2) return mesh;
     const float dx = m_size.x / (m_resX - 1), dz = m_size.z / (m_resZ - 1);
-    mesh->vertices.reserve(size_t(m_resX) * m_resZ);
-    for (int z = 0; z < m_resZ; ++z)
-        for (int x = 0; x < m_resX; ++x) {
+    for (int z = 0; z + 1 < d; ++z)
+        for (int x = 0; x + 1 < w; ++x) {
+            const int gx = x0 + x, gz = z0 + z;
+            if (GetHeight(gx, gz) < hiddenBelow01 && GetHeight(gx + 1, gz) < hiddenBelow01 &&
+                GetHeight(gx, gz + 1) < hiddenBelow01 && GetHeight(gx + 1, gz + 1) < hiddenBelow01)
+                continue;
+            uint32_t i0 = z * w + x, i1 = i0 + w, i2 = i1 + 1, i3 = i0 + 1;
+            for (uint32_t i : {i0, i1, i2, i0, i2, i3}) mesh->triangles.push_back(i);
+        }
+    if (mesh->triangles.empty()) return nullptr;
+    mesh->vertices.reserve(size_t(w) * d);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
             float h = GetHeight(x, z);
             mesh->vertices.push_back({x * dx, h * m_size.y, z * dz});
             mesh->uv.push_back({float(x) / (m_resX - 1), float(z) / (m_resZ - 1)});
             mesh->normals.push_back(SampleNormal(x * dx, z * dz));
             if (colorByHeight) mesh->colors.push_back(colorByHeight(h));
-        }
-    for (int z = 0; z + 1 < m_resZ; ++z)
-        for (int x = 0; x + 1 < m_resX; ++x) {
-            uint32_t i0 = z * m_resX + x, i1 = i0 + m_resX, i2 = i1 + 1, i3 = i0 + 1;
-            for (uint32_t i : {i0, i1, i2, i0, i2, i3}) mesh->triangles.push_back(i);
         }
     mesh->MarkChanged();
     return mesh;

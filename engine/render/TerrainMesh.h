@@ -29,6 +29,12 @@ public:
     /// Builds a mesh; `colorByHeight` (optional) colours vertices from the 0..1 height.
     std::shared_ptr<Mesh> BuildMesh(const std::function<Color(float height01)>& colorByHeight = {}) const;
 
+    /// Builds the part of the grid from sample (x0, z0) to (x1, z1) inclusive, in the same local
+    /// frame as BuildMesh (so patches fit together seamlessly). Cells whose four corners all lie
+    /// below `hiddenBelow01` (ground under an opaque sea) are left out; null when none is left.
+    std::shared_ptr<Mesh> BuildPatch(int x0, int z0, int x1, int z1, float hiddenBelow01,
+                                     const std::function<Color(float height01)>& colorByHeight = {}) const;
+
     /// Reads a greyscale picture (PNG etc.) as heights; false with `error` set on failure.
     bool LoadFromImage(const std::string& path, const Vector3& size, std::string* error);
 

@@ -22,6 +22,7 @@
 #include "engine/runtime/NavMeshDebugDraw.h"
 #include "engine/runtime/NavigationCommands.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventSystem.h"
 #include "engine/ui/Text.h"
@@ -214,6 +215,14 @@ bool Runtime::Start(const RuntimeOptions& options) {
         if (!SaveScreenshot(it->get<std::string>()))
             throw AutomationError("no picture to save (headless runs have none; use --screenshot or a window)");
         return nlohmann::json{{"path", it->get<std::string>()}};
+    });
+    // What the last frame drew: where a slow picture spends its time (draws, triangles, passes).
+    Automation::AddCommand("renderstats", [](const nlohmann::json&) {
+        const FrameStats& f = Graphics::stats();
+        return nlohmann::json{{"device", Graphics::device().name()}, {"passes", f.passes},
+                              {"drawCalls", f.drawCalls}, {"instances", f.instances},
+                              {"triangles", f.triangles}, {"overlayBatches", f.overlayBatches},
+                              {"visibleRenderers", SceneRenderer::lastVisibleCount()}};
     });
     AudioSystem::Install();
     // A mixer asset's exposed parameter as the game has set it.

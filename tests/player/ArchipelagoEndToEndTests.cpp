@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -99,3 +100,37 @@ TEST_F(ArchipelagoEndToEnd, TerrainSlotsNameTheOpenWorldAndTheBritishShipsDeck) 
 }
 
 }  // namespace
+
+TEST_F(ArchipelagoEndToEnd, FarIslandsAreDrawnAsTheirSilhouettesAndTheNearOneWhole) {
+    Start(0);
+    auto levels = [&] {
+        json v = Do({{"cmd", "get"}, {"object", "/CameraPivot/PlayerCamera"}, {"component", "Transform"},
+                     {"field", "position"}})["value"];
+        const json camera = v.is_array() ? v : json::array({v["x"], v["y"], v["z"]});
+        std::map<std::string, int> out;
+        const json groups = Do({{"cmd", "find"}, {"component", "LODGroup"}})["objects"];
+        for (const json& island : groups)
+            out[island["name"]] = Do({{"cmd", "call"}, {"object", island["path"]}, {"component", "LODGroup"},
+                                      {"operation", "LevelFor"}, {"args", json::array({camera})}})["result"];
+        return out;
+    };
+    // On Wreck Isle (the game scene's "Island"): it is whole, the other four are silhouettes.
+    EXPECT_EQ(levels(), (std::map<std::string, int>{
+                            {"Island", 0}, {"BoneCity", 1}, {"Haven", 1}, {"PortRoyal", 1}, {"FortIsland", 1}}));
+    const json silhouette = Do({{"cmd", "get"}, {"object", "/MissionFlow/LevelAssets/Archipelago(Clone)/BoneCity/Silhouette"},
+                                {"component", "MeshFilter"}, {"field", "mesh"}});
+    EXPECT_EQ(silhouette["value"], "Terrain/BoneCity.silhouette.mesh.json");
+    EXPECT_EQ(Do({{"cmd", "get"}, {"object", "/Island/Silhouette"}, {"component", "MeshRenderer"},
+                  {"field", "isVisible"}})["value"], false);
+
+    // Put down in Port Royal's town, the player sees it whole and Wreck Isle from afar.
+    const json layout = Layout();
+    for (const json& island : layout["islands"])
+        if (island["name"] == "PortRoyal") DropPlayerAt(island["landmarks"][0]["position"], 1.0);
+    const auto there = levels();
+    EXPECT_EQ(there.at("PortRoyal"), 0);
+    EXPECT_EQ(there.at("Island"), 1);
+    const json stats = Do({{"cmd", "renderstats"}});
+    EXPECT_GT(stats["drawCalls"].get<int>(), 0) << stats.dump();
+    EXPECT_GT(stats["triangles"].get<int64_t>(), 0) << stats.dump();
+}

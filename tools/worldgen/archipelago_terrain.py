@@ -316,11 +316,18 @@ def build_deck(spot, layout):
     return origin
 
 
-def island_object(name, terrain_file, origin):
-    # The island's own sea plane stays off: the open world's one sea covers every island.
+BATCH_CELL = 64.0  # metres: the props are merged per square of this side, so each merged mesh stays cullable
+
+
+def island_object(name, terrain_file, origin, silhouette=None):
+    # The island's own sea plane stays off: the open world's one sea covers every island. Far away
+    # it is drawn as its silhouette (tools/worldgen/island_silhouettes.py).
+    fields = {"terrainFile": terrain_file, "seaSize": 0}
+    if silhouette:
+        fields["silhouetteMesh"] = silhouette
     return {"name": name, "position": [round(v, 3) for v in origin],
-            "components": [{"type": "IslandTerrain", "fields": {"terrainFile": terrain_file, "seaSize": 0}},
-                           {"type": "StaticBatching"}]}
+            "components": [{"type": "IslandTerrain", "fields": fields},
+                           {"type": "StaticBatching", "fields": {"cellSize": BATCH_CELL}}]}
 
 
 def write_prefab(name, root):
@@ -337,7 +344,8 @@ def main():
     for island in layout["islands"]:
         if island["name"] != "WreckIsle":  # the game scene holds Wreck Isle itself
             build_island(island, layout)
-            islands.append(island_object(island["name"], island["terrainFile"], island["origin"]))
+            islands.append(island_object(island["name"], island["terrainFile"], island["origin"],
+                                         "Terrain/%s.silhouette.mesh.json" % island["name"]))
     # Terrain slot 0, the open world's other four islands; slot 17, the British ship at sea.
     write_prefab("Archipelago", {"name": "Archipelago", "children": islands})
     for spot in layout["openSea"]:

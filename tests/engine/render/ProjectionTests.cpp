@@ -86,6 +86,11 @@ TEST(Projection, PerLayerCullDistancesSphericalAndPlanar) {
     for (const auto& c : cases)
         EXPECT_EQ(Projection::PassesLayerDistance(d, c.spherical, c.layer, cam, fwd, c.at, 1000), c.visible)
             << "layer " << c.layer << " at " << c.at.x << "," << c.at.z << " spherical " << c.spherical;
+    // Measured to the near side of the bounding sphere: a big batch stays while part of it is in reach.
+    EXPECT_TRUE(Projection::PassesLayerDistance(d, true, 1, cam, fwd, {0, 0, 100}, 1000, 30));
+    EXPECT_FALSE(Projection::PassesLayerDistance(d, true, 1, cam, fwd, {0, 0, 100}, 1000, 20));
+    EXPECT_TRUE(Projection::PassesLayerDistance(d, true, 1, cam, fwd, {0, 0, 70}, 1000, -5));  // no negative radius
+    EXPECT_FALSE(Projection::PassesLayerDistance(d, true, 1, cam, fwd, {0, 0, 80}, 1000, -5));
     d[5] = 2000;  // larger than the far plane: the far plane wins
     EXPECT_FALSE(Projection::PassesLayerDistance(d, true, 5, cam, fwd, {0, 0, 1500}, 1000));
 }

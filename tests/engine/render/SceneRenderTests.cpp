@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -14,6 +15,7 @@
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TerrainMesh.h"
 #include "engine/render/Screen.h"
 #include "engine/render/StaticBatchingUtility.h"
 #include "engine/render/TrailRenderer.h"
@@ -148,6 +150,109 @@ TEST_F(SceneRenderTest, StaticBatchDrawsOnceAndFallsBackWhenAMemberIsDisabled) {
     FrameLoop::Tick();
     EXPECT_FALSE(parts[0]->drawnElsewhere());
     EXPECT_EQ(Graphics::stats().triangles, 6 * 12);  // members drawn one by one, the disabled one not at all
+}
+
+TEST_F(SceneRenderTest, StaticBatchingByCellsKeepsEachCellCullableOnItsOwn) {
+    Camera* cam = MakeCamera();
+    GameObject* root = GameObject::Create("Island");
+    // Two rows of palms 200 m apart along the view; a cell size of 64 m splits them.
+    std::vector<MeshRenderer*> nearRow, farRow;
+    for (int i = 0; i < 4; ++i) {
+        nearRow.push_back(MakeCube("near", {float(i) * 3, 0, 20}, 18));
+        farRow.push_back(MakeCube("far", {float(i) * 3, 0, 220}, 18));
+    }
+    for (auto* r : nearRow) r->transform()->SetParent(root->transform());
+    for (auto* r : farRow) r->transform()->SetParent(root->transform());
+    EXPECT_EQ(StaticBatchingUtility::Combine(root, 64), 2);
+
+    std::array<float, 32> table{};
+    table[18] = 125;
+    cam->SetLayerCullDistances(table);
+    cam->layerCullSpherical = true;
+    FrameLoop::Tick();
+    EXPECT_EQ(Graphics::stats().drawCalls, 1);
+    EXPECT_EQ(Graphics::stats().triangles, 4 * 12);
+    EXPECT_TRUE(nearRow[0]->isVisible());
+    EXPECT_FALSE(farRow[0]->isVisible());
+}
+
+TEST_F(SceneRenderTest, LodGroupDrawsTheLevelOfTheCamerasDistanceToItsSphere) {
+    Camera* cam = MakeCamera();
+    GameObject* island = GameObject::Create("Island");
+    island->transform()->SetPosition({0, 0, 500});
+    GameObject* detail = GameObject::Create("Detail", island->transform());
+    GameObject* far = GameObject::Create("Far", island->transform());
+    std::vector<MeshRenderer*> parts;
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(MakeCube("part", {float(i) * 4, 0, 500}));
+        parts.back()->transform()->SetParent(detail->transform());
+    }
+    MeshRenderer* silhouette = MakeCube("silhouette", {0, 0, 500});
+    silhouette->transform()->SetParent(far->transform());
+    auto* lod = island->AddComponent<LODGroup>();
+    lod->size = 100;
+    lod->lodDistances = {300, 600};
+    lod->AddRenderers(0, detail);
+    lod->AddRenderers(1, far);
+    EXPECT_EQ(silhouette->lodLevel(), 1);
+    EXPECT_EQ(silhouette->lodGroup(), lod);
+    EXPECT_EQ(StaticBatchingUtility::Combine(island), 1) << "the detail's parts; the silhouette is alone on its level";
+
+    struct Case {
+        float z;
+        int level;
+        bool detailDrawn, silhouetteDrawn;
+    } cases[] = {
+        {450, 0, true, false},   // inside the sphere
+        {150, 0, true, false},   // 250 m from its surface
+        {50, 1, false, true},    // 350 m
+        {-250, -1, false, false}, // 650 m: past the last level
+    };
+    cam->farClipPlane = 2000;
+    for (const auto& c : cases) {
+        cam->transform()->SetPosition({0, 0, c.z});
+        EXPECT_EQ(lod->LevelFor(cam->transform()->position()), c.level) << c.z;
+        FrameLoop::Tick();
+        EXPECT_EQ(parts[0]->isVisible(), c.detailDrawn) << c.z;
+        EXPECT_EQ(silhouette->isVisible(), c.silhouetteDrawn) << c.z;
+    }
+
+    // A last distance of 0 has no end; a switched-off group shows its detail only.
+    lod->lodDistances = {300, 0};
+    EXPECT_EQ(lod->LevelFor({0, 0, -5000}), 1);
+    cam->transform()->SetPosition({0, 0, 50});
+    lod->SetEnabled(false);
+    FrameLoop::Tick();
+    EXPECT_TRUE(parts[0]->isVisible());
+    EXPECT_FALSE(silhouette->isVisible());
+    // A destroyed group leaves its renderers drawn as any others.
+    DestroyImmediate(lod);
+    FrameLoop::Tick();
+    EXPECT_TRUE(parts[0]->isVisible());
+    EXPECT_TRUE(silhouette->isVisible());
+}
+
+TEST(HeightFieldPatch, PatchesMatchTheWholeMeshAndLeaveOutCellsUnderTheSea) {
+    // 5 x 5 samples; the left two columns deep down, the rest up high.
+    std::vector<float> h(25, 0.8f);
+    for (int z = 0; z < 5; ++z) h[z * 5] = h[z * 5 + 1] = 0.0f;
+    HeightField field(5, 5, h, {8, 10, 8});
+    auto whole = field.BuildMesh();
+    ASSERT_EQ(whole->triangleCount(), 32u);
+
+    auto patch = field.BuildPatch(2, 2, 4, 4, 0.5f);
+    ASSERT_TRUE(patch);
+    EXPECT_EQ(patch->triangleCount(), 8u);
+    EXPECT_EQ(patch->vertices.front(), whole->vertices[2 * 5 + 2]) << "same frame as the whole mesh";
+    EXPECT_EQ(patch->vertices.back(), whole->vertices[4 * 5 + 4]);
+
+    // The column of cells between the deep and the high samples stays (two corners are above).
+    auto left = field.BuildPatch(0, 0, 4, 4, 0.5f);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->triangleCount(), 32u - 8u);
+    EXPECT_FALSE(field.BuildPatch(0, 0, 1, 4, 0.5f)) << "nothing above the sea: no mesh";
+    EXPECT_FALSE(field.BuildPatch(3, 3, 3, 4, 0.5f)) << "a patch needs two samples each way";
+    EXPECT_EQ(field.BuildPatch(-5, -5, 99, 99, -1)->triangleCount(), 32u) << "clamped to the grid";
 }
 
 TEST_F(SceneRenderTest, ParticleSystemEmitsAtItsRateAndBurstsAndParticlesDie) {
