@@ -2,18 +2,63 @@
 # One library per folder: every .cpp below the calling folder (not in a folder
 # that has a CMakeLists.txt of its own) becomes part of <target>. Headers are
 # included by their path from the repository root: #include "engine/core/Transform.h".
+# The settings every target of ours gets: warnings and a shared precompiled header.
 function(saltmarrow_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    saltmarrow_pch(${target})
 endfunction()
 
-# The few heavy headers nearly every file includes, compiled once per target.
+# Precompiled headers, built once for the whole build and shared between targets
+# (REUSE_FROM) in two groups: saltmarrow_pch_common (the standard library, JSON
+# and GLM) for libraries, programs, tools, fuzz targets and benchmarks, and
+# saltmarrow_pch_tests (the same plus GoogleTest) for test programs. GCC takes a
+# precompiled header only where the macros it saw are defined the same way, so
+# every target compiles with the same flags: -pthread everywhere (top-level
+# CMakeLists.txt), and each carrier links what its group links (GoogleTest's
+# GTEST_HAS_PTHREAD). Definitions the headers never mention (the source and binary
+# folders, cpp-httplib's options) may differ. -Winvalid-pch reports a target
+# whose flags drift from its group's.
 option(SALTMARROW_PCH "Precompile the common heavy headers" ON)
-function(saltmarrow_pch target)
-    if(SALTMARROW_PCH)
-        target_precompile_headers(${target} PRIVATE
-            <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
-            <functional> <memory> <string> <vector> <map> <algorithm>)
+set(SALTMARROW_PCH_HEADERS
+    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <functional> <memory> <string> <string_view> <vector> <map> <set> <unordered_map>
+    <optional> <algorithm> <cmath> <cstdint> <filesystem> <chrono> <mutex> <atomic>)
+set(SALTMARROW_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
+# saltmarrow_pch_carrier(<carrier> <headers> <libraries...>): a static library of
+# one empty source that owns a group's precompiled header.
+function(saltmarrow_pch_carrier carrier headers)
+    set(source ${CMAKE_BINARY_DIR}/generated/${carrier}.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// Owns the precompiled header its group of targets reuses.\n")
     endif()
+    add_library(${carrier} STATIC ${source})
+    target_link_libraries(${carrier} PRIVATE ${ARGN})
+    target_compile_options(${carrier} PRIVATE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
+    target_precompile_headers(${carrier} PRIVATE ${headers})
+endfunction()
+
+# saltmarrow_pch(<target> [TESTS]): reuse the group's header (tests: with GoogleTest).
+function(saltmarrow_pch target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(NOT SALTMARROW_PCH OR reused)
+        return()
+    endif()
+    if(ARG_TESTS)
+        set(carrier saltmarrow_pch_tests)
+        if(NOT TARGET ${carrier})
+            saltmarrow_pch_carrier(${carrier} "${SALTMARROW_PCH_HEADERS};${SALTMARROW_PCH_TEST_HEADERS}"
+                glm::glm nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+        endif()
+    else()
+        set(carrier saltmarrow_pch_common)
+        if(NOT TARGET ${carrier})
+            saltmarrow_pch_carrier(${carrier} "${SALTMARROW_PCH_HEADERS}" glm::glm nlohmann_json::nlohmann_json)
+        endif()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${carrier})
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 function(saltmarrow_module target)
@@ -44,7 +89,6 @@ function(saltmarrow_module target)
         target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
         saltmarrow_warnings(${target})
-        saltmarrow_pch(${target})
     else()
         # A folder that has only headers so far.
         add_library(${target} INTERFACE)
@@ -65,8 +109,8 @@ function(saltmarrow_test target)
     target_compile_definitions(${target} PRIVATE
         SALTMARROW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         SALTMARROW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    saltmarrow_pch(${target} TESTS)
     saltmarrow_warnings(${target})
-    saltmarrow_pch(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
