@@ -22,6 +22,11 @@ enum class RenderMode { ScreenSpaceOverlay = 0 };
 
 class Canvas : public Component {
 public:
+    /// System overlays (the simulated ads, the developer console, system dialogs) sort at
+    /// this plus their own small order, so they cover every canvas the game draws (its
+    /// screen fader at 10000 included), as the platform's own windows would.
+    static constexpr int kSystemOverlayOrder = 30000;
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     bool overrideSorting = false;  // for a canvas inside another one

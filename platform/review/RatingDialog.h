@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 #include <array>
@@ -18,7 +19,7 @@ namespace platform {
 class RatingDialog : public engine::Component {
 public:
     static constexpr const char* kObjectName = "RatingDialog";
-    static constexpr int kSortingOrder = 20;  // above the simulated ads and the console
+    static constexpr int kSortingOrder = engine::ui::Canvas::kSystemOverlayOrder + 20;  // above the simulated ads and the console
 
     /// Builds the dialog on a new persistent object; `done` hears the answer once.
     static RatingDialog* Create(const std::string& appName, std::function<void(int stars)> done);

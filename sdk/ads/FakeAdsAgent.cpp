@@ -97,7 +97,9 @@ void FakeAdsAgent::HideBanner() {
 
 void FakeAdsAgent::HideBannerForFullScreenAd() {
     if (!spawnedBanner) return;
-    wasBannerEnabled = true;
+    // Only a banner on screen comes back afterwards: one the game has hidden stays hidden
+    // (a second full-screen ad over the first keeps the first one's answer).
+    wasBannerEnabled = wasBannerEnabled || spawnedBanner->activeSelf();
     HideBanner();
 }
 

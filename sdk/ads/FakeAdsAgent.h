@@ -16,7 +16,7 @@ namespace Ostrel::Ads {
 class FakeAdsAgent final : public platform::AdMediationAgent {
 public:
     static constexpr const char* kCanvasObjectName = "FakeAdCanvas";
-    static constexpr int kSortingOrder = 10;
+    static constexpr int kSortingOrder = engine::ui::Canvas::kSystemOverlayOrder + 10;
 
     /// Creates the overlay and takes the three templates of the configuration record.
     FakeAdsAgent();

@@ -14,7 +14,7 @@
 namespace Ostrel::Core {
 
 namespace {
-constexpr int kSortingOrder = 11;
+constexpr int kSortingOrder = engine::ui::Canvas::kSystemOverlayOrder + 11;
 constexpr int kFontSize = 52;
 constexpr int kHintFontSize = 30;
 

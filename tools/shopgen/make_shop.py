@@ -82,9 +82,12 @@ def shop_window(in_game):
         ("cash", "cash"), ("cashValue", "cashValue"))}
     fields["inGameShop"] = in_game
     if in_game:
-        # A video lends the selected item for this mission.
-        panel_children.append(button("WatchVideoButton", "Free with a video", "Gold", (-380, 70), size=(560, 96),
-                                     anchor=(1, 0), icon=sprite("GorlundIcons", "Video"), oid=n["video"], font=36))
+        # A video lends the selected item for this mission: offered above the buy button, so the
+        # bottom middle stays free for a banner during play.
+        information = next(c for c in panel_children if c["name"] == "Information")
+        information["children"].append(button("WatchVideoButton", "Free with a video", "Gold", (0, 290),
+                                               size=(480, 90), anchor=(0.5, 0), icon=sprite("GorlundIcons", "Video"),
+                                               oid=n["video"], font=34))
         fields["rewardedVideoButton"] = {"ref": n["video"]}
     panel = obj("ShopPanel", [rect((0.5, 0.5), None, (0, 0), (1800, 1000)), image(color=[0, 0, 0, 0]),
                               {"type": "ShopPanel", "fields": fields}], panel_children)
@@ -96,6 +99,11 @@ def shop_window(in_game):
     return {"objects": [canvas_root(name, 600 if in_game else 50, children=children, active=False)]}
 
 
+# Above the HUD's own canvases (0 to 8), under the mission's start and end panels (20), the
+# pause menu (500) and the in-game shop (600).
+HUD_ORDER = 15
+
+
 def hud_button():
     """The HUD's shop button at the bottom right, left of the touch controls' weapon-change
     button; anchored to the same corner so no canvas shape pushes it onto them."""
@@ -105,17 +113,19 @@ def hud_button():
                            image(sprite("GorlundInterface", "ButtonShop"), raycast=True),
                            {"type": "Button", "fields": {"colors": FOCUS, "onClick": calls(opener, "OpenShop")}},
                            {"type": "InGameShopButton", "id": opener}])
-    return {"objects": [canvas_root("ShopHud", 400, children=[b])]}
+    return {"objects": [canvas_root("ShopHud", HUD_ORDER, children=[b])]}
 
 
 def rewarded_equipment():
-    """The HUD's free-item offer for a video, at the left edge: the item's picture with a
-    video badge, hidden until a video is ready."""
+    """The HUD's free-item offer for a video, on the left beside the cross-promotion tile (above
+    the touch stick): the item's picture with a video badge, hidden until a video is ready. Its
+    canvas, like the shop button's, sorts under the mission's end panels, so neither shows
+    through them."""
     ids = Ids()
     content, picture, offer_button = ids.take(), ids.take(), ids.take()
     offer = obj("Offer", [stretch(), {"type": "RewardedVideoEquipment", "fields": {
         "content": {"ref": content}, "itemImage": {"ref": picture}, "button": {"ref": offer_button}}}], [
-        obj("Content", [rect((0, 0.5), None, (130, 160), (190, 230))], [
+        obj("Content", [rect((0, 0.5), None, (330, 160), (190, 230))], [
             obj("OfferButton", [rect((0.5, 1), None, (0, -95), (190, 190)),
                                 image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True),
                                 {"type": "Button", "id": offer_button, "fields": {"colors": FOCUS}}], [
@@ -123,7 +133,7 @@ def rewarded_equipment():
                 obj("VideoBadge", [rect((1, 0), None, (-26, 26), (64, 64)), image(sprite("GorlundIcons", "Video"))])]),
             *label("OfferText", "FREE!", 34, GOLD, rect_=rect((0.5, 0), None, (0, 18), (190, 44))),
         ], active=False, oid=content)])
-    return {"objects": [canvas_root("RewardedEquipment", 400, children=[offer])]}
+    return {"objects": [canvas_root("RewardedEquipment", HUD_ORDER, children=[offer])]}
 
 
 def resource_sprite(sheet, name):

@@ -78,7 +78,7 @@ TEST_F(FakeAdsTest, OverlayIsAPersistentCanvasAboveTheGame) {
     ASSERT_NE(overlay, nullptr);
     auto* canvas = overlay->GetComponent<engine::ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->sortingOrder, 10);
+    EXPECT_EQ(canvas->sortingOrder, engine::ui::Canvas::kSystemOverlayOrder + 10) << "above every canvas of the game";
     EXPECT_NE(overlay->GetComponent<engine::ui::GraphicRaycaster>(), nullptr);
 
     Advertising::ShowBanner(BannerPosition::BOTTOM);
@@ -173,16 +173,26 @@ TEST_F(FakeAdsTest, HiddenBannerComesBackAfterAFullScreenAd) {
     ASSERT_TRUE(Agent().spawnedBanner);
     EXPECT_TRUE(AdBanner::isLoaded);
     EXPECT_TRUE(Agent().spawnedBanner->activeSelf());
-    Advertising::HideBanner();
-    EXPECT_FALSE(Agent().spawnedBanner->activeSelf());
 
     Advertising::ShowRewardedVideo();
     EXPECT_TRUE(Agent().wasBannerEnabled);
+    EXPECT_FALSE(Agent().spawnedBanner->activeSelf()) << "out of the video's way";
     Seconds(0.5f);
     Rewarded()->Close();
     Seconds(0.5f);
     EXPECT_FALSE(Agent().wasBannerEnabled);
     EXPECT_TRUE(Agent().spawnedBanner->activeSelf()) << "displayed again after the video";
+
+    // A banner the game hid before the video stays hidden after it.
+    Advertising::HideBanner();
+    Seconds(31.0f);
+    Advertising::ShowRewardedVideo();
+    ASSERT_TRUE(Rewarded());
+    EXPECT_FALSE(Agent().wasBannerEnabled);
+    Seconds(0.5f);
+    Rewarded()->Close();
+    Seconds(0.5f);
+    EXPECT_FALSE(Agent().spawnedBanner->activeSelf()) << "the game had hidden it";
 }
 
 TEST_F(FakeAdsTest, BannerAtTheTopAndMovedBack) {

@@ -88,7 +88,7 @@ TEST_F(CommandConsoleTest, OverlaySitsAcrossTheTopWithTheFocus) {
     EXPECT_EQ(root->name(), "ConsoleObjects");
     auto* canvas = root->GetComponent<engine::ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->sortingOrder, 11);
+    EXPECT_EQ(canvas->sortingOrder, engine::ui::Canvas::kSystemOverlayOrder + 11);
     EXPECT_NE(root->GetComponent<engine::ui::PointerEventSystem>(), nullptr);  // there was none
 
     engine::ui::RectTransform* rect = CommandConsole::inputFieldRectTransform.get();
