@@ -231,6 +231,8 @@ void IslandTerrain::BuildSea() {
                             {d.size.x * 0.5f, d.seaLevel, d.size.z * 0.5f}, {0, 0, 0}, {scale, 1, scale},
                             Look("Sea", Color::FromBytes(28, 104, 148)));
     sea->SetTag("Water");
+    // After the ground and all that stands on it: the sea under the island is then never shaded.
+    sea->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;
 }
 
 void IslandTerrain::BuildSilhouette(GameObject* props) {
@@ -284,14 +286,15 @@ void IslandTerrain::BuildProp(const IslandProp& p, GameObject* parent) {
               {0.32f, 2.5f, 0.32f}, Look("PalmTrunk", Color::FromBytes(122, 92, 60)));
         for (int i = 0; i < 5; ++i) {
             const float a = float(i) * 72.0f;
-            Shape("Frond", engine::PrimitiveType::Sphere, palm->transform(),
+            Shape("Frond", engine::PrimitiveType::Sphere, 6, palm->transform(),
                   {0.7f + 1.2f * std::sin(a * engine::Mathf::Deg2Rad), 4.9f, 1.2f * std::cos(a * engine::Mathf::Deg2Rad)},
                   {12, a, 0}, {1.0f, 0.18f, 2.8f}, Look("PalmLeaves", Color::FromBytes(58, 128, 52)));
         }
         island::AddBoxCollider(palm, {0.35f, 2.5f, 0}, {0.5f, 5.0f, 0.5f});
     } else if (p.kind == "rock") {
         // A boulder half sunk into the ground; its collider is its own mesh.
-        GameObject* rock = Shape("Rock", engine::PrimitiveType::Sphere, root, p.position, {0, p.yaw, 0},
+        // Eight segments: fewer triangles and a more broken outline than the round primitive.
+        GameObject* rock = Shape("Rock", engine::PrimitiveType::Sphere, 8, root, p.position, {0, p.yaw, 0},
                                  {2.4f * s, 2.8f * s, 2.0f * s}, Look("Rock", Color::FromBytes(118, 112, 106)));
         rock->SetLayer(LayerOf("Props"));
         auto mesh = engine::Primitives::Get(engine::PrimitiveType::Sphere);

@@ -3,6 +3,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace engine {
@@ -12,6 +13,12 @@ bool RenderView::Sees(int layer, const Vector3& center, float radius) const {
     if (!Projection::PassesLayerDistance(layerCullDistances, layerCullSpherical, layer, position, forward, center,
                                          farClip, radius))
         return false;
+    if (pixelsPerUnit > 0 && radius > 0) {
+        // Less than a pixel across: a whole character on the minimap, a crate far away. (Empty
+        // bounds tell no size: such renderers are kept.)
+        const float scale = orthographic ? pixelsPerUnit : pixelsPerUnit / std::max(glm::distance(center, position), 1e-3f);
+        if (radius * scale < kMinimumPixelRadius) return false;
+    }
     return Projection::SphereInFrustum(frustum, center, radius);
 }
 
@@ -32,10 +39,10 @@ void RenderQueue::Submit(GraphicsDevice& device) {
         const DrawItem& b = m_items[ib];
         bool ta = IsTransparent(a.shading), tb = IsTransparent(b.shading);
         if (ta != tb) return !ta;
-        if (ta) {
-            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-            return a.distance > b.distance;  // far first
-        }
+        // Opaque ones are ordered too: a large surface given a later order (the sea) is drawn
+        // after what stands on it, so the depth test spares shading what is hidden.
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (ta) return a.distance > b.distance;  // far first
         if (a.shading != b.shading) return a.shading < b.shading;
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;

@@ -23,8 +23,14 @@ struct RenderView {
     std::array<float, 32> layerCullDistances{};
     bool layerCullSpherical = false;
     float farClip = 1000.0f;
+    /// Screen pixels one world unit covers at distance 1 (perspective) or anywhere (orthographic);
+    /// 0 turns the smallness test off.
+    float pixelsPerUnit = 0;
+    bool orthographic = false;
+    /// Objects whose bounding sphere would cover less than this radius on screen are not drawn.
+    static constexpr float kMinimumPixelRadius = 0.5f;
 
-    /// Layer mask, per-layer distance and frustum test of a world bounding sphere.
+    /// Layer mask, per-layer distance, smallness and frustum test of a world bounding sphere.
     bool Sees(int layer, const Vector3& center, float radius) const;
 };
 

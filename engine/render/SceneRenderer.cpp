@@ -13,6 +13,7 @@
 #include "engine/render/StaticBatchingUtility.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -52,6 +53,11 @@ RenderView MakeView(const Camera& cam, const ViewSetup& setup) {
     v.layerCullDistances = cam.layerCullDistances;
     v.layerCullSpherical = cam.layerCullSpherical;
     v.farClip = setup.farClip;
+    v.orthographic = setup.orthographic;
+    const float halfHeight = setup.pixelRect.height * 0.5f;
+    v.pixelsPerUnit = setup.orthographic
+                          ? halfHeight / std::max(setup.orthographicSize, 1e-4f)
+                          : halfHeight / std::max(std::tan(glm::radians(setup.fieldOfView) * 0.5f), 1e-4f);
     return v;
 }
 

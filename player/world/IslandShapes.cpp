@@ -4,6 +4,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -35,6 +36,17 @@ engine::GameObject* Shape(const std::string& name, engine::PrimitiveType type, e
     o->transform()->SetLocalScale(scale);
     o->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Primitives::Get(type));
     o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(look);
+    return o;
+}
+
+engine::GameObject* Shape(const std::string& name, engine::PrimitiveType type, int segments, engine::Transform* parent,
+                          const engine::Vector3& position, const engine::Vector3& euler, const engine::Vector3& scale,
+                          const std::shared_ptr<engine::Material>& look) {
+    static std::map<std::pair<int, int>, std::shared_ptr<engine::Mesh>> meshes;
+    auto& mesh = meshes[{int(type), segments}];
+    if (!mesh) mesh = engine::Primitives::Build(type, segments);
+    engine::GameObject* o = Shape(name, type, parent, position, euler, scale, look);
+    o->GetComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
     return o;
 }
 

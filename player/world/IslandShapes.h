@@ -24,5 +24,9 @@ int LayerOf(const char* name);
 engine::GameObject* Shape(const std::string& name, engine::PrimitiveType type, engine::Transform* parent,
                           const engine::Vector3& position, const engine::Vector3& euler, const engine::Vector3& scale,
                           const std::shared_ptr<engine::Material>& look);
+/// The same with a shared primitive of fewer segments (palm fronds, boulders: many on screen at once).
+engine::GameObject* Shape(const std::string& name, engine::PrimitiveType type, int segments, engine::Transform* parent,
+                          const engine::Vector3& position, const engine::Vector3& euler, const engine::Vector3& scale,
+                          const std::shared_ptr<engine::Material>& look);
 
 }  // namespace saltmarrow::island

@@ -232,6 +232,38 @@ TEST_F(SceneRenderTest, LodGroupDrawsTheLevelOfTheCamerasDistanceToItsSphere) {
     EXPECT_TRUE(silhouette->isVisible());
 }
 
+TEST_F(SceneRenderTest, ObjectsUnderHalfAPixelAreNotDrawn) {
+    // The minimap's kind of camera: 110 m across on a 100 pixel high viewport.
+    Camera* cam = MakeCamera({0, 200, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    cam->orthographic = true;
+    cam->orthographicSize = 55;
+    cam->farClipPlane = 400;
+    cam->rect = {0, 0, 0.125f, 100.0f / 600.0f};
+    MeshRenderer* hut = MakeCube("hut", {0, 0, 0});
+    hut->transform()->SetLocalScale({4, 4, 4});
+    MeshRenderer* button = MakeCube("button", {2, 0, 0});
+    button->transform()->SetLocalScale({0.3f, 0.3f, 0.3f});  // 0.26 m radius: 0.24 pixels
+    FrameLoop::Tick();
+    EXPECT_TRUE(hut->isVisible());
+    EXPECT_FALSE(button->isVisible());
+
+    // In perspective the size shrinks with the distance: at 600 px and 60 degrees, a 0.87 m
+    // radius covers half a pixel at about 900 m.
+    cam->orthographic = false;
+    cam->rect = {0, 0, 1, 1};
+    cam->transform()->SetPosition({0, 0, 0});
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    cam->farClipPlane = 2000;
+    hut->transform()->SetLocalScale({1, 1, 1});
+    hut->transform()->SetPosition({0, 0, 800});
+    button->transform()->SetLocalScale({1, 1, 1});
+    button->transform()->SetPosition({0, 0, 1000});
+    FrameLoop::Tick();
+    EXPECT_TRUE(hut->isVisible());
+    EXPECT_FALSE(button->isVisible());
+}
+
 TEST(HeightFieldPatch, PatchesMatchTheWholeMeshAndLeaveOutCellsUnderTheSea) {
     // 5 x 5 samples; the left two columns deep down, the rest up high.
     std::vector<float> h(25, 0.8f);
