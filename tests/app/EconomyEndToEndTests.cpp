@@ -53,6 +53,11 @@ public:
         return "";
     }
     bool InterstitialShowing() { return !ShowingInterstitial().empty(); }
+    /// The simulated banner is on screen.
+    bool BannerShown() {
+        const json banner = Find({{"component", "FakeBannerAd"}});
+        return !banner.empty() && banner[0].value("active", false);
+    }
     int Money() { return Call("/DataManager", "DataManager", "money").get<int>(); }
     bool Active(const std::string& object) { return Ask({{"cmd", "get"}, {"object", object}})["object"]["activeSelf"]; }
     /// A mouse click on the words drawn on screen, as a player makes it.
@@ -196,7 +201,10 @@ TEST(EconomyEndToEnd, MissionInterstitialShopVideoDailyRewardsAnalyticsAndARemot
     EXPECT_TRUE(d.Active("NotEnoughCash"));
     EXPECT_EQ(d.Sounds("refusals"), 1);
     EXPECT_EQ(d.Sounds("purchases"), 0);
+    // The permanent shop carries a banner while it is open.
+    EXPECT_TRUE(d.StepUntil(300, [&] { return d.BannerShown(); }));
     d.Click("Back");
+    EXPECT_FALSE(d.BannerShown()) << "the banner goes with the shop";
 
     // The menu's video: closed early pays nothing, watched to the end pays 10000 with a sound.
     ASSERT_TRUE(d.StepUntil(900, [&] { return d.Call("/Advertising", "Advertising", "IsRewardedVideoReady", {false}) == true; }));
@@ -217,6 +225,7 @@ TEST(EconomyEndToEnd, MissionInterstitialShopVideoDailyRewardsAnalyticsAndARemot
     ASSERT_TRUE(d.StepUntil(60, [&] { return d.Money() == 11000; }));
     EXPECT_TRUE(d.Active("/MenuCanvas/RewardedVideoStatement/Success"));
     EXPECT_EQ(d.Sounds("rewards"), 1);
+    EXPECT_FALSE(d.BannerShown()) << "the videos do not bring back the banner the shop hid";
     d.Click("OK");
 
     // Five days of the calendar, one claim a day on a clock moved a day at a time.
@@ -386,4 +395,39 @@ TEST(EconomyEndToEnd, DailyRewardsAreKeptAcrossRestartsAndComeRoundOnTheClock) {
         EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Finish(), 0);
     }
+}
+
+// With the remote switches on, a mission shows the banner with the shop button moved above it and,
+// once a video is ready, offers a free item: watched to the end, it is lent, logged and sounded.
+TEST(EconomyEndToEnd, TheHudOfferAndTheBannerInPlayFollowTheRemoteSwitches) {
+    testsupport::TempFolder folder("saltmarrow-e2e-hud-offer");
+    const std::filesystem::path dir = folder.path();
+    std::ofstream(dir / "remote_config.json")
+        << R"({"AdvertisingSettings": {"rewarded_equipment_enabled": true, "banner_in_game": true}})";
+    GameProcess game({"--data-dir", dir.string(), "--scene", "Menu"});
+    Economy d(game);
+    ASSERT_TRUE(d.StepUntil(600, [&] { return d.Call("/Advertising", "Advertising", "IsInitialized") == true; }));
+    PlayFromTheList(d, "Castaway", 1);
+
+    // The scene's references by place reached the HUD's pieces: the shop button moved above the banner.
+    EXPECT_TRUE(d.StepUntil(300, [&] { return d.BannerShown(); }));
+    EXPECT_EQ(d.Field("/ShopHud/ShopButton", "RectTransform", "anchoredPosition")["y"], 300) << "moved up above the banner";
+    EXPECT_EQ(d.Field("/ShopHud/ShopButton", "RectTransform", "anchoredPosition"),
+              d.Field("/BannerInGame/InGameArmoryButtonTarget", "RectTransform", "anchoredPosition"));
+
+    // The offer: Godmode first (the jetpack is never offered), after a poll that finds a video ready.
+    ASSERT_TRUE(d.StepUntil(1800, [&] { return d.Call("Offer", "RewardedVideoEquipment", "OfferedItem") == "Godmode"; }));
+    EXPECT_TRUE(d.Active("/RewardedEquipment/Offer/Content"));
+    ASSERT_EQ(d.Ask({{"cmd", "click"}, {"object", "/RewardedEquipment/Offer/Content/OfferButton"}})["clicked"], true);
+    ASSERT_TRUE(d.StepUntil(120, [&] { return d.Count("FakeRewardedVideoAd") == 1; }));
+    ASSERT_TRUE(d.StepUntil(1500, [&] { return d.Field("FakeRewardedVideo(Clone)", "FakeRewardedVideoAd", "reward") == true; }));
+    d.Call("FakeRewardedVideo(Clone)", "FakeRewardedVideoAd", "Close");
+    ASSERT_TRUE(d.StepUntil(60, [&] { return !d.Active("/RewardedEquipment/Offer/Content"); }));
+    EXPECT_EQ(d.Field("Player", "PlayerController", "missionItems"), json::array({"godmode"}));
+    EXPECT_EQ(d.Sounds("rewards"), 1);
+    EXPECT_TRUE(StoreHolds(d, dir, "rw_impression", {{"item", "Godmode"}}));
+    EXPECT_TRUE(StoreHolds(d, dir, "rw_watched", {{"item", "Godmode"}}));
+
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
 }
