@@ -17,6 +17,7 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEventSystem.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ engine::Routine ShopPanel::Open() {
     if (const auto* list = ActiveList(); list && !list->empty()) {
         currentItem = list->front();
         OnButton(currentItem);
+        // Keyboard and gamepad players start on the chosen tile rather than behind the window.
+        if (auto* events = engine::ui::PointerEventSystem::current(); events && shopItems)
+            events->SetSelectedGameObject(ShopTiles::FindChild(shopItems.get(), currentItem.name));
     }
     co_await engine::WaitForSecondsRealtime{kRevealStepSeconds};
     Show(cash, true);

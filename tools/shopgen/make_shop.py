@@ -10,16 +10,20 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "menugen"))
-from make_menus import (GOLD, INK, PARCHMENT, WHITE, FOCUS, Ids, button, calls, canvas_root, image, label, obj,  # noqa: E402
-                        rect, sprite, stretch, text, write)
+from make_menus import (GOLD, INK, PARCHMENT, WHITE, FOCUS, Ids, button, calls, canvas_root, focus_frame, image,  # noqa: E402
+                        label, obj, rect, sprite, stretch, text, write)
 
 
 def tile_template(oid):
-    """One item tile: its picture is set from the shop-items sheet by the panel."""
+    """One item tile: its picture is set from the shop-items sheet by the panel; the gold frame
+    marks the chosen item, a pale blue one the keyboard and gamepad focus."""
+    frame, marker = focus_frame()
+    frame["components"][0] = stretch(-6)
+    frame["components"][1]["fields"]["color"] = [0.6, 0.9, 1, 1]
     return obj("ShopItemTemplate", [
         rect((0.5, 0.5), None, (0, 0), (200, 200)),
         image(sprite("GorlundInterface", "Tile"), raycast=True),
-        {"type": "Button", "fields": {"colors": FOCUS}}], [
+        {"type": "Button", "fields": {"colors": FOCUS}}, marker], [frame,
         obj("Selector", [stretch(-14), image(sprite("GorlundInterface", "Frame"), color=[1, 0.86, 0.3, 1], sliced=True)],
             active=False),
         obj("Check", [rect((1, 0), None, (-30, 30), (56, 56)), image(sprite("GorlundIcons", "Check"))], active=False),
@@ -34,6 +38,7 @@ def shop_window(in_game):
                                  "infoDescription", "buy", "buyText", "owned", "notEnough", "cash", "cashValue",
                                  "video")}
     title = "Mission Armory" if in_game else "Shipwright's Shop"
+    buy_frame, buy_marker = focus_frame()
     panel_children = [
         obj("Background", [stretch(), image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True)],
             oid=n["background"]),
@@ -52,7 +57,7 @@ def shop_window(in_game):
                                            text("Description", 30, INK, "UpperLeft")], oid=n["infoDescription"]),
             obj("BuyButton", [rect((0.5, 0), None, (0, 170), (420, 104)),
                               image(sprite("GorlundInterface", "ButtonGreen"), sliced=True, raycast=True),
-                              {"type": "Button", "fields": {"colors": FOCUS}}], [
+                              {"type": "Button", "fields": {"colors": FOCUS}}, buy_marker], [buy_frame,
                 obj("Coin", [rect((0, 0.5), None, (56, 4), (60, 60)), image(sprite("GorlundIcons", "Coin"))]),
                 obj("BuyButtonText", [rect((0, 0), (1, 1), (30, 4), (-80, 0)), text("Buy 0", 40, WHITE, bold=True)],
                     oid=n["buyText"])], oid=n["buy"]),
