@@ -109,6 +109,21 @@ public:
         return alive;
     }
     bool Click(const std::string& path) { return Ask({{"cmd", "click"}, {"object", path}})["clicked"] == true; }
+    /// The interstitial the default ad settings ask for after a mission covers the end panel:
+    /// the player closes it first (when one shows within `frames`).
+    void CloseInterstitial(int frames = 240) {
+        for (int f = 0; f <= frames; f += 10) {
+            for (const json& o : Find({{"component", "FakeInterstitialAd"}}))
+                if (Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
+                         {"operation", "IsShowing"}, {"args", json::array()}})["result"] == true) {
+                    Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
+                         {"operation", "Close"}, {"args", json::array()}});
+                    Step(2);
+                    return;
+                }
+            Step(10);
+        }
+    }
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -183,6 +198,7 @@ TEST_F(MissionEndToEnd, DeliverTheCrateThenGoOnToTheNextMissionThenBlowUpTheWrec
         EXPECT_TRUE(FileShowsUp(dir / "shop_data.json"));
 
         // Continue: picked from the command line like the mission list, so the next mission follows.
+        bot.CloseInterstitial();
         EXPECT_TRUE(bot.Click("/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Continue"));
         bot.Step(120);
         EXPECT_EQ(bot.Field("MissionCurrentData", "MissionCurrentData", "current"), 2);
@@ -279,6 +295,7 @@ TEST_F(MissionEndToEnd, DyingFailsTheMissionAndRetryStartsItAfresh) {
     EXPECT_FALSE(std::filesystem::exists(dir / "mission_data.json") &&
                  MissionRecord(dir, 2)["missionStatus"] == "completed");
 
+    bot.CloseInterstitial();
     EXPECT_TRUE(bot.Click("/MissionFlow/MissionPanels/MissionFailedPanel/Sheet/Retry"));
     bot.Step(120);
     EXPECT_EQ(bot.Field("MissionCurrentData", "MissionCurrentData", "current"), 2);
