@@ -97,9 +97,16 @@ function(saltmarrow_module target)
     endif()
 endfunction()
 
-# saltmarrow_test(<target> DEPS ...): every .cpp in the calling folder is a test source.
+# Test programs compile as unity builds: up to eight test files in one compile, so
+# the headers they share (the engine's, GoogleTest's) and the templates they use
+# are compiled once per batch. A test file keeps its helpers in an anonymous
+# namespace under names of its own, so that files of one batch do not collide; a
+# program whose files share helper names says NO_UNITY.
+option(SALTMARROW_UNITY_TESTS "Compile the test programs as unity builds" ON)
+
+# saltmarrow_test(<target> [NO_UNITY] DEPS ...): every .cpp in the calling folder is a test source.
 function(saltmarrow_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -111,6 +118,9 @@ function(saltmarrow_test target)
         SALTMARROW_BINARY_DIR="${CMAKE_BINARY_DIR}")
     saltmarrow_pch(${target} TESTS)
     saltmarrow_warnings(${target})
+    if(SALTMARROW_UNITY_TESTS AND NOT ARG_NO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -43,7 +43,7 @@ using engine::GameObject;
 
 namespace {
 
-struct Heard {
+struct HeardEvent {
     std::string name;
     engine::Object* target;
     NotificationData data;
@@ -54,7 +54,7 @@ struct Heard {
 
 class Recorder : public Controller<> {
 public:
-    std::vector<Heard> heard;
+    std::vector<HeardEvent> heard;
     void OnNotification(std::string_view name, engine::Object* target, const NotificationData& data) override {
         std::string other;
         if (auto* collision = DataAt<const engine::Collision*>(data, 0); collision && (*collision)->gameObject())
@@ -65,7 +65,7 @@ public:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> out;
-        for (const Heard& h : heard) out.push_back(h.name);
+        for (const HeardEvent& h : heard) out.push_back(h.name);
         return out;
     }
 };
@@ -279,7 +279,7 @@ TEST_F(MvcViewsTest, CollisionViewReportsContactsWithTheCollision) {
     EXPECT_EQ(recorder->heard[0].name, "ground@collision.enter");
     ASSERT_NE(DataAt<const engine::Collision*>(recorder->heard[0].data, 0), nullptr);
     EXPECT_EQ(recorder->heard[0].other, "Crate");
-    for (const Heard& h : recorder->heard) EXPECT_NE(h.name, "ground@collision.stay");  // flag off
+    for (const HeardEvent& h : recorder->heard) EXPECT_NE(h.name, "ground@collision.stay");  // flag off
 }
 
 TEST_F(MvcViewsTest, RaycastViewFollowsTheMouseOverItsColliders) {
