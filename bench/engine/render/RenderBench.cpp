@@ -3,6 +3,7 @@
 // HUD-sized overlay, at 1280 x 720 through the offscreen (EGL) driver — Mesa's
 // software rasteriser when there is no GPU. Per-stage times are reported as
 // counters (milliseconds); "fps" is frames per second of the whole tick.
+#include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -33,6 +34,8 @@ constexpr int kGroundLayer = 4;
 bool StartGL() {
     static int state = 0;  // 0 untried, 1 ok, 2 failed
     if (state == 0) {
+        // Only the figures on the console: the start-up line naming the renderer is info.
+        Debug::SetConsoleLevel(LogLevel::Warning);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         GraphicsSettings s;
         s.backend = GraphicsBackend::OpenGL;
