@@ -6,11 +6,24 @@
 
 #include "sdk/ads/Advertising.h"
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 
 namespace saltmarrow {
 
 using Ostrel::Ads::Advertising;
+
+namespace {
+
+// The clock counts game time, which a fresh runtime starts again from zero.
+void SetLastShowTime(float time) {
+    static const bool resets =
+        (engine::ResetRegistry::Add("boarding interstitial clock", [] { AdvertisingHelper::lastShowTime = 0; }), true);
+    (void)resets;
+    AdvertisingHelper::lastShowTime = time;
+}
+
+}  // namespace
 
 int AdvertisingHelper::MissionID() { return MissionCurrentData::GetOrCreate()->current; }
 
@@ -18,7 +31,7 @@ bool AdvertisingHelper::CanShowAdditionalInterstitial(const char*) {
     const float now = engine::Time::time();
     if (lastShowTime == 0) {
         // The first boarding only starts the clock.
-        lastShowTime = now > 0 ? now : 1e-6f;
+        SetLastShowTime(now > 0 ? now : 1e-6f);
         return false;
     }
     return lastShowTime + static_cast<float>(AdvertisingSettings::Current().free_run_interstitial_period) < now;
@@ -29,7 +42,7 @@ void AdvertisingHelper::ShowInterstitialOnEnterVehicle() {
     if (MissionID() != 0) return;
     if (!CanShowAdditionalInterstitial("vehicle_enter")) return;
     if (!Advertising::IsInitialized()) return;
-    lastShowTime = engine::Time::time();
+    SetLastShowTime(engine::Time::time());
     Advertising::ShowInterstitial(false);
 }
 

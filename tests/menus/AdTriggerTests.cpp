@@ -18,6 +18,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Find.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/storage/DataFolder.h"
 
@@ -84,6 +85,17 @@ TEST_F(AdTriggers, BoardingInTheFreeGameAsksForAnInterstitialOncePerPeriodAndNev
         if (c.requests.empty())
             EXPECT_EQ(AdvertisingHelper::lastShowTime, 0.0f) << "the clock starts only while free roaming with the switch on";
     }
+}
+
+TEST_F(AdTriggers, AFreshRuntimeStartsTheBoardingClockAgain) {
+    StartAds();
+    Switches().interstitial_on_vehicleenter_infreerun = true;
+    MissionCurrentData::GetOrCreate()->current = 0;
+    Step(30);
+    AdvertisingHelperLink::ShowInterstitialOnEnterVehicle();
+    ASSERT_GT(AdvertisingHelper::lastShowTime, 0.0f) << "the first pass starts the clock";
+    ResetRegistry::ResetAll();  // what "back to a fresh runtime" walks; game time starts again at zero
+    EXPECT_EQ(AdvertisingHelper::lastShowTime, 0.0f);
 }
 
 // ---------------------------------------------------------------- a rewarded video when none is ready
