@@ -62,6 +62,15 @@ public:
     template <typename U>
     Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(get())); }
 
+    /// A handle to what a file named but could not be loaded: it reads as empty like
+    /// any other, yet says so, so a list can tell a broken entry from an empty one.
+    static Ref Unresolved() {
+        Ref r;
+        r.m_generation = kUnresolvedGeneration;
+        return r;
+    }
+    bool unresolved() const { return m_index == 0 && m_generation == kUnresolvedGeneration; }
+
     void Reset() { m_index = 0; m_generation = 0; }
     uint32_t rawIndex() const { return m_index; }
     uint32_t rawGeneration() const { return m_generation; }
@@ -72,6 +81,7 @@ public:
     bool operator==(const T* other) const { return get() == other; }
 
 private:
+    static constexpr uint32_t kUnresolvedGeneration = 0xFFFFFFFFu;  // never a live slot's (index 0 is no slot)
     uint32_t m_index = 0;
     uint32_t m_generation = 0;
 };

@@ -27,6 +27,15 @@ concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 template <typename T, typename Enable = void>
 struct FieldCodec;  // no codec: the field kind is not serialisable
 
+template <typename T>
+inline constexpr bool kIsRef = false;
+template <typename T>
+inline constexpr bool kIsRef<Ref<T>> = true;
+template <typename T>
+inline constexpr bool kIsRefList = false;
+template <typename T>
+inline constexpr bool kIsRefList<std::vector<Ref<T>>> = true;
+
 namespace detail {
 const char* JsonKindName(const nlohmann::json& j);
 bool ReadFloats(const nlohmann::json& j, const char* const* names, float* out, int count, std::string& error);
@@ -219,16 +228,22 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) { error = std::string("expected an array, found ") + detail::JsonKindName(j); return false; }
         std::vector<T> result;
         result.reserve(j.size());
+        bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
             T value{};
-            if (!FieldCodec<T>::Read(j[i], value, ctx, error)) {
-                error = "[" + std::to_string(i) + "]: " + error;
-                return false;
+            std::string e;
+            if (!FieldCodec<T>::Read(j[i], value, ctx, e)) {
+                if (ok) error = "[" + std::to_string(i) + "]: " + e;
+                ok = false;
+                // A list of references keeps its other entries: the broken one stays in its
+                // place, marked unresolved (reads as empty). Any other list fails whole.
+                if constexpr (kIsRef<T>) value = T::Unresolved();
+                else return false;
             }
             result.push_back(std::move(value));
         }
         out = std::move(result);
-        return true;
+        return ok;
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, const SerializeContext& ctx) {
         d.resize(s.size());
@@ -268,6 +283,10 @@ struct FieldCodec<Ref<T>> {
         return true;
     }
     static void Copy(const Ref<T>& s, Ref<T>& d, const SerializeContext& ctx) {
+        if (s.unresolved()) {
+            d = s;
+            return;
+        }
         T* original = s.get();
         if (original && ctx.remap) {
             Object* mapped = ctx.remap(original);

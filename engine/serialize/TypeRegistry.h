@@ -32,9 +32,11 @@ public:
         };
         f.read = [member](void* o, const nlohmann::json& j, const SerializeContext& ctx, std::string& err) {
             M value = static_cast<T*>(o)->*member;
-            if (!FieldCodec<M>::Read(j, value, ctx, err)) return false;
-            static_cast<T*>(o)->*member = std::move(value);
-            return true;
+            const bool ok = FieldCodec<M>::Read(j, value, ctx, err);
+            // A field is set whole or not at all, but a list of references keeps the entries
+            // it could resolve (the others marked unresolved) and still reports the error.
+            if (ok || kIsRefList<M>) static_cast<T*>(o)->*member = std::move(value);
+            return ok;
         };
         f.copy = [member](const void* s, void* d, const SerializeContext& ctx) {
             FieldCodec<M>::Copy(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, ctx);

@@ -411,4 +411,33 @@ TEST_F(PrefabCycleTest, AReferenceByPathReachesAnInnerPartOfAnotherPrefabCopy) {
     FrameLoop::ResetRuntime();
 }
 
+// A list of references whose one entry names a prefab that is not there keeps the
+// others in their places; the broken one reads as empty but says it is unresolved,
+// also in a copy of the object.
+TEST_F(PrefabCycleTest, AReferenceListKeepsItsOtherEntriesWhenOnePrefabIsMissing) {
+    FrameLoop::ResetRuntime();
+    TypeRegistry::Instance().RegisterComponent<testns::Follower>("Follower");
+    Write("Leaf", R"({"objects": [{"name": "Leaf"}]})");
+    const auto scene = nlohmann::json::parse(R"({"objects": [{"name": "Holder", "components": [
+        {"type": "Follower", "fields": {"friends": [{"asset": "P/Leaf"}, {"asset": "P/Gone"}, null, {"asset": "P/Leaf"}],
+                                        "speed": 3}}]}]})");
+    LogCapture log;
+    auto roots = SceneFile::Build(scene, nullptr, nullptr, "holder");
+    ASSERT_EQ(roots.size(), 1u);
+    auto* follower = roots[0]->GetComponent<testns::Follower>();
+    ASSERT_NE(follower, nullptr);
+    EXPECT_FLOAT_EQ(follower->speed, 3.0f) << "the other members are read";
+    for (auto* f : {follower, Instantiate(roots[0])->GetComponent<testns::Follower>()}) {
+        ASSERT_EQ(f->friends.size(), 4u);
+        EXPECT_NE(f->friends[0].get(), nullptr);
+        EXPECT_EQ(f->friends[1].get(), nullptr);
+        EXPECT_TRUE(f->friends[1].unresolved());
+        EXPECT_FALSE(f->friends[2].unresolved()) << "an empty entry is only empty";
+        EXPECT_EQ(f->friends[3].get(), f->friends[0].get());
+    }
+    EXPECT_TRUE(log.Contains("P/Gone", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("member 'friends': [1]", LogLevel::Error));
+    FrameLoop::ResetRuntime();
+}
+
 }  // namespace
