@@ -23,6 +23,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -60,7 +61,7 @@ void GameManager::Awake() {
     nextMissionId = engine::PlayerPrefs::GetInt(kNextMissionKey, 1);
     MissionCurrentData* record = MissionCurrentData::GetOrCreate();
     LoadMission(record->current);
-    m_controlsEnabled = true;
+    m_controlsEnabled = !m_leaving;  // a mission that could not load is on its way to the menu
     m_missionCompleted = false;
     m_detonated = false;
     m_addCashSpawner = engine::FindObjectOfType<AddCashSpawner>(true);
@@ -114,13 +115,30 @@ int GameManager::PlayableOrFreeGame(int missionId) const {
         engine::Debug::LogError("GameManager: mission ", missionId, " is disabled; starting the free game");
         return 0;
     }
-    MissionsReferenceHolder* sets = missionHolder ? missionHolder->GetComponent<MissionsReferenceHolder>() : nullptr;
-    if (!sets || !sets->FindByMissionId(missionId)) {
-        engine::Debug::LogError("GameManager: the scene has no object set for mission ", missionId,
-                                "; starting the free game");
-        return 0;
-    }
     return missionId;
+}
+
+std::string GameManager::WhyUnplayable(int id, engine::GameObject*& set, engine::GameObject*& terrain) const {
+    set = nullptr;
+    terrain = nullptr;
+    MissionsReferenceHolder* sets = missionHolder ? missionHolder->GetComponent<MissionsReferenceHolder>() : nullptr;
+    if (!sets) return "the scene's missionHolder has no MissionsReferenceHolder";
+    set = sets->FindByMissionId(id);
+    if (!set)
+        return sets->anyUnresolved() ? "no object set for it (an entry of the scene's list could not be loaded)"
+                                     : "the scene has no object set for it";
+    if (MissionsReferenceHolder* terrains = levelAssets ? levelAssets->GetComponent<MissionsReferenceHolder>() : nullptr) {
+        bool broken = false;
+        terrain = terrains->AtOrFirst(id, &broken);
+        if (broken) {
+            const size_t slot = id >= 0 && static_cast<size_t>(id) < terrains->missions.size() &&
+                                        terrains->missions[static_cast<size_t>(id)].unresolved()
+                                    ? static_cast<size_t>(id)
+                                    : 0;
+            return "its terrain (slot " + std::to_string(slot) + " of the scene's list) could not be loaded";
+        }
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------- loading
@@ -130,18 +148,14 @@ void GameManager::LoadMission(int missionId) {
     DisableMission();
     const int id = PlayableOrFreeGame(missionId);
 
-    if (MissionsReferenceHolder* sets = missionHolder ? missionHolder->GetComponent<MissionsReferenceHolder>() : nullptr) {
-        if (engine::GameObject* set = sets->FindByMissionId(id))
-            mission = engine::Instantiate(set, missionHolder->transform());
-        else
-            engine::Debug::LogError("GameManager: no object set for mission ", id);
-    } else {
-        engine::Debug::LogError("GameManager: missionHolder has no MissionsReferenceHolder");
+    engine::GameObject* set = nullptr;
+    engine::GameObject* terrain = nullptr;
+    if (const std::string why = WhyUnplayable(id, set, terrain); !why.empty()) {
+        BackToMenu(id, why);
+        return;
     }
-    if (MissionsReferenceHolder* terrains = levelAssets ? levelAssets->GetComponent<MissionsReferenceHolder>() : nullptr) {
-        if (engine::GameObject* terrain = terrains->AtOrFirst(id))
-            missionTerrain = engine::Instantiate(terrain, levelAssets->transform());
-    }
+    mission = engine::Instantiate(set, missionHolder->transform());
+    if (terrain) missionTerrain = engine::Instantiate(terrain, levelAssets->transform());
 
     if (id != 0) StartCoroutine(BeginSequence(id));
 
@@ -159,6 +173,7 @@ void GameManager::LoadMission(int missionId) {
         playerObject->transform()->SetPosition(m_spawnPoint->transform()->position());
         if (auto* follow = playerObject->GetComponentInChildren<CameraPlayerFollow>(true))
             if (follow->cameraTarget) follow->cameraTarget->transform()->SetRotation(m_spawnPoint->transform()->rotation());
+        StartCoroutine(KeepSpawnOnNavMesh(id));
     }
 
     MissionTarget* objective = MissionTarget::instance() ? MissionTarget::instance()
@@ -199,6 +214,44 @@ engine::Routine GameManager::BeginSequence(int missionId) {
     SetHudCanvas(true);
     engine::Time::SetTimeScale(1);
     m_missionStarted = true;
+}
+
+engine::Routine GameManager::KeepSpawnOnNavMesh(int id) {
+    // The scene's navmesh is built as the scene starts, after this controller woke.
+    co_await engine::NextFrame{};
+    engine::NavigationWorld& nav = engine::NavigationSystem::Instance().world();
+    if (!m_spawnPoint || !playerObject || !nav.hasMesh() || m_leaving) co_return;
+    const engine::Vector3 spawn = m_spawnPoint->transform()->position();
+    engine::NavMeshHit hit;
+    if (nav.SamplePosition(spawn, kSpawnOnNavMesh, &hit)) co_return;
+    if (nav.SamplePosition(spawn, kSpawnSnapRadius, &hit)) {
+        engine::Debug::LogWarning("GameManager: the player's spawn point of mission ", id, " at (", spawn.x, ", ",
+                                  spawn.y, ", ", spawn.z, ") is off the navigation mesh; moved ", hit.distance,
+                                  " m to the nearest point on it");
+        m_spawnPoint->transform()->SetPosition(hit.position);
+        playerObject->transform()->SetPosition(hit.position);
+        co_return;
+    }
+    BackToMenu(id, "the player's spawn point is off the navigation mesh (nothing walkable within " +
+                       std::to_string(static_cast<int>(kSpawnSnapRadius)) + " m)");
+}
+
+void GameManager::BackToMenu(int id, const std::string& why) {
+    engine::Debug::LogError("GameManager: mission ", id, " cannot be played: ", why, "; back to the menu");
+    m_controlsEnabled = false;
+    // Nothing of it runs meanwhile: with no mission current the kill check cannot complete
+    // (and save) a mission that never started.
+    MissionCurrentData::GetOrCreate()->current = 0;
+    if (m_leaving) return;
+    m_leaving = true;
+    StartCoroutine(BackToMenuRoutine());
+}
+
+engine::Routine GameManager::BackToMenuRoutine() {
+    co_await kit::ScreenFader::FadeSceneOut(kit::FadeType::Loading);
+    // Without a menu scene the free game would fail the same way again: stay put.
+    if (engine::SceneManager::HasSource("Menu")) engine::SceneManager::LoadScene("Menu");
+    else engine::Debug::LogError("GameManager: the scene 'Menu' is not in this build; staying here");
 }
 
 // ---------------------------------------------------------------- each frame

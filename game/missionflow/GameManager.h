@@ -43,6 +43,10 @@ public:
     static constexpr const char* kNextMissionKey = "nextMissionId";
     static constexpr float kStartPanelSeconds = 3.5f;
     static constexpr float kDetonationCompleteDelay = 1.5f;
+    /// A spawn point this close to the navigation mesh stands on it; one within the
+    /// snap radius is moved onto it with a warning; one farther off cannot be played.
+    static constexpr float kSpawnOnNavMesh = 1.5f;
+    static constexpr float kSpawnSnapRadius = 6.0f;
 
     /// The controller of the loaded game scene (the last one created).
     static GameManager* Instance() { return s_Instance.get(); }
@@ -109,10 +113,14 @@ private:
     MissionsData* catalogue() const;
     /// The mission of the catalogue at `index`, or null.
     Mission* MissionAt(int index) const;
-    /// The id to load for `missionId`: itself when it can be played, else the free game.
+    /// The id to load for `missionId`: itself when the catalogue has it enabled, else the free game.
     int PlayableOrFreeGame(int missionId) const;
     /// First id from `from` on that is enabled; the catalogue size when there is none.
     int NextEnabledMission(int from, bool stopAtMissing) const;
+    /// Why mission `id` cannot be loaded (empty when it can), with its object set and terrain.
+    std::string WhyUnplayable(int id, engine::GameObject*& set, engine::GameObject*& terrain) const;
+    /// One error, then the fader and the menu; nothing is saved.
+    void BackToMenu(int id, const std::string& why);
     void UpdateCashText();
     void RunBombCountdown();
     void SetHudCanvas(bool enabled);
@@ -125,6 +133,8 @@ private:
     engine::Routine FinishRoutine();
     engine::Routine RetryRoutine();
     engine::Routine CancelRoutine();
+    engine::Routine BackToMenuRoutine();
+    engine::Routine KeepSpawnOnNavMesh(int id);
 
     engine::Ref<engine::GameObject> m_spawnPoint;
     engine::Ref<AddCashSpawner> m_addCashSpawner;

@@ -3,7 +3,6 @@
 // cash, every way out, and bad input.
 #include "MissionFlowFixture.h"
 
-#include "game/MissionsReferenceHolder.h"
 #include "game/missionflow/CashAddFloat.h"
 #include "player/damage/Damageable.h"
 #include "player/damage/HealthBar.h"
@@ -294,8 +293,7 @@ TEST_F(MissionFlow, BadInputGivesAClearLineAndASoundState) {
         {"id beyond the catalogue", 99, nullptr, "not in the catalogue", 0},
         {"negative id", -3, nullptr, "not in the catalogue", 0},
         {"disabled mission", 5, [](MissionFlow& t) { t.CatalogueMission(5).enabled = false; }, "is disabled", 0},
-        {"object set missing", 40,
-         [](MissionFlow&) { Find("MissionHolder")->GetComponent<MissionsReferenceHolder>()->missions[40] = nullptr; }, "no object set for mission 40", 0},
+        // A missing object set goes back to the menu instead (MissionLoadFailureTests).
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
