@@ -77,13 +77,24 @@ bool NavMeshBuilder::BuildNavMesh(const NavMeshBuildSettings& settings, const Na
     std::string why;
     bool usable = NavMeshBake::ReadFile(bakedFile, bake, &why);
     bool ok = nav.world().Build(geometry, settings, &r, usable ? &bake : nullptr);
-    // One line either way: which baked tiles were used, or why none were.
-    if (usable)
-        Debug::Log("Navigation: baked navmesh ", bakedFile, ": ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
-                   " rebuilt");
-    else
+    // One line either way: which baked tiles were used, or why some or all were not. A tile is
+    // stale when the fingerprint of its input triangles differs from the one baked with it.
+    const int tiles = r.tilesReused + r.tilesRebuilt;
+    if (!usable)
         Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " ", why, "; rebuilt ", r.tilesRebuilt,
                           " tiles at run time");
+    else if (ok && !r.bakeFitsGrid)
+        // Another terrain (mission 17's ship at sea), other settings or other world bounds: the
+        // file has nothing for this world, which is not a fault of the file.
+        Debug::Log("Navigation: baked navmesh ", bakedFile, " holds no bake of this world (other terrain, settings or ",
+                   "bounds); built all ", r.tilesRebuilt, " tiles at run time");
+    else if (ok && r.tilesRebuilt > 0)
+        Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " is stale: ", r.tilesRebuilt, " of ", tiles,
+                          " tiles changed since the bake; ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
+                          " rebuilt at run time (run tools/navbake)");
+    else
+        Debug::Log("Navigation: baked navmesh ", bakedFile, ": ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
+                   " rebuilt");
     return Finish(nav, filter, ok);
 }
 

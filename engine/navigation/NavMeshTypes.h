@@ -40,6 +40,7 @@ struct NavMeshBuildReport {
     int polygons = 0;
     int tilesReused = 0;   // taken from a baked navmesh
     int tilesRebuilt = 0;  // built now (all of them without a usable bake)
+    bool bakeFitsGrid = false;  // a bake was given and is for this build's settings and tile grid
     double milliseconds = 0;
     const char* reason = "";
 };

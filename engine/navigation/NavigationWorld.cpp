@@ -365,6 +365,7 @@ bool NavigationWorld::Build(const NavMeshGeometry& g, const NavMeshBuildSettings
     w.gridKey = GridKey(w);
     w.fingerprints.assign(size_t(w.tilesX) * size_t(w.tilesZ), 0);
     w.reuse = baked && baked->gridKey == w.gridKey ? baked : nullptr;
+    r.bakeFitsGrid = w.reuse != nullptr;
     w.reused = 0;
     std::vector<std::pair<int, int>> tiles;
     for (int z = 0; z < w.tilesZ; ++z)

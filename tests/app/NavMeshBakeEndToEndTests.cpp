@@ -1,5 +1,6 @@
 // The free game loads the navmesh baked by tools/navbake from the shipped
 // assets, and a missing or damaged bake only costs a run-time rebuild.
+#include "tests/support/AssetMirror.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +103,44 @@ TEST(NavMeshBakeEndToEnd, MissingOrDamagedBakeIsRebuiltAtRunTime) {
         EXPECT_NE(log.find("tiles at run time"), std::string::npos) << log;
         EXPECT_EQ(log.find("Navigation: navmesh not built"), std::string::npos) << log;
     }
+}
+
+// A terrain changed after the bake: the tiles it touches are stale by their fingerprints
+// (file times say nothing: git keeps none). The game rebuilds just those with one
+// warning, and what it writes for tools/navbake is current again.
+TEST(NavMeshBakeEndToEnd, StaleTilesOfAChangedTerrainAreRebuiltWithOneWarningAndTheBakeMendsThem) {
+    testsupport::TempFolder dir("navbake-stale");
+    nlohmann::json haven = nlohmann::json::parse(ReadAll(kAssets / "Terrain" / "Haven.terrain.json"));
+    bool moved = false;
+    for (auto& prop : haven["props"])
+        if (!moved && prop["kind"] == "house") {
+            prop["position"][0] = prop["position"][0].get<double>() + 7.0;  // a house moved since the bake
+            moved = true;
+        }
+    ASSERT_TRUE(moved);
+    const fs::path assets = dir.path() / "assets";
+    const fs::path rebaked = dir.path() / "Rebaked.navmesh";
+    testsupport::MirrorAssets(kAssets, assets, {{"Terrain/Haven.terrain.json", haven.dump()}});
+    std::string log;
+    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + assets.string() + " SALTMARROW_NAVBAKE_OUT=" + rebaked.string(),
+                          &log),
+              0)
+        << log;
+    EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(is stale: (\d+) of (\d+) tiles changed since the bake)"))) << log;
+    const int stale = std::stoi(m[1]), tiles = std::stoi(m[2]);
+    EXPECT_GT(stale, 0);
+    EXPECT_LT(stale, tiles / 100) << "only the tiles round the house";
+    EXPECT_EQ(Count(log, "is stale"), 1) << "one warning: " << log;
+
+    // The game's bake of the changed terrain replaces the shipped one: nothing is stale then.
+    fs::remove(assets / "Navigation");
+    fs::create_directories(assets / "Navigation");
+    fs::copy_file(rebaked, assets / "Navigation" / "FreeGame.navmesh");
+    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + assets.string(), &log), 0) << log;
+    EXPECT_EQ(Count(log, "is stale"), 0) << log;
+    EXPECT_NE(log.find(" tiles reused, 0 rebuilt"), std::string::npos) << log;
 }
 
 }  // namespace
