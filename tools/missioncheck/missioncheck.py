@@ -8,7 +8,9 @@ Each mission is loaded headless in the real game (one process per mission, a few
 through the automation interface: the object set is the mission's own, the player's spawn point is on
 the navigation mesh, every enemy spawn point reaches the player by path, the objective pieces its type
 needs exist and are reachable (by path, or by a jetpack hop from the end of a path), and the spawn
-points hold enough enemies for the mission's targetAmount. One line per mission, then every problem;
+points hold enough enemies on the layer "Enemy" (whose deaths count) for the mission's targetAmount.
+A mission the game itself refuses (its set or terrain did not load, its spawn point is far off the
+mesh) fails with the game's own error line. One line per mission, then every problem;
 the exit status is 1 when any mission has one."""
 import argparse
 import concurrent.futures
@@ -90,23 +92,34 @@ def reaches(game, start, goal):
     return None
 
 
-def template_has_boss(assets, template):
-    """Whether a spawn template's prefab (or a prefab it copies) carries Boss."""
+def template_roots(assets, template):
+    """The root objects of a spawn template's prefab and of the prefabs it copies, nearest first."""
     if not isinstance(template, dict) or "asset" not in template:
-        return False
-    seen = set()
+        return []
+    roots, seen = [], set()
     name = template["asset"]
     while name and name not in seen:
         seen.add(name)
         try:
             doc = json.load(open(os.path.join(assets, name + ".prefab.json")))
         except (OSError, ValueError):
-            return False
-        root = doc["objects"][0]
-        if any(c.get("type") == "Boss" for c in root.get("components", [])):
-            return True
-        name = root.get("prefab")
-    return False
+            break
+        roots.append(doc["objects"][0])
+        name = roots[-1].get("prefab")
+    return roots
+
+
+def template_has_boss(assets, template):
+    """Whether a spawn template's prefab (or a prefab it copies) carries Boss."""
+    return any(c.get("type") == "Boss" for root in template_roots(assets, template) for c in root.get("components", []))
+
+
+def template_layer(assets, template):
+    """The layer a spawned character stands on: only deaths on "Enemy" count toward a kill mission."""
+    for root in template_roots(assets, template):
+        if "layer" in root:
+            return root["layer"]
+    return "Default"
 
 
 def check_mission(exe, assets, mission_id, game_assets=None):
@@ -116,12 +129,20 @@ def check_mission(exe, assets, mission_id, game_assets=None):
         game = Game(exe, game_assets, mission_id, data)
         try:
             game.ask({"cmd": "step", "frames": 3})
+            # The game's own refusal (a set or terrain that did not load, a spawn point far off the
+            # navigation mesh): it goes back to the menu, and that is the first problem to tell.
+            for line in game.ask({"cmd": "log"}).get("lines", []):
+                if line.get("level") == "error" and "cannot be played" in line.get("text", ""):
+                    problems.append("the game refuses it: " + line["text"])
+                if line.get("level") == "warning" and "is off the navigation mesh; moved" in line.get("text", ""):
+                    problems.append("the player's spawn point is off the navigation mesh (the game moved it: %s)" %
+                                    line["text"])
             current = game.get("MissionCurrentData", "MissionCurrentData", "current")
             mission = game.get("MissionCurrentData", "MissionCurrentData", "currentMission") or {}
             sets = game.find(name="Mission%d(Clone)" % mission_id)
             if current != mission_id or not sets:
-                return mission_id, {}, ["no object set for mission %d (the game started mission %s)" %
-                                        (mission_id, current)]
+                return mission_id, {}, problems + ["no object set for mission %d (the game started mission %s)" %
+                                                   (mission_id, current)]
             root = sets[0]["path"]
             inside = lambda objects: [o for o in objects if o["path"].startswith(root + "/")]
             kind = mission.get("missionType", "")
@@ -146,7 +167,12 @@ def check_mission(exe, assets, mission_id, game_assets=None):
                 if not template:
                     problems.append("%s has no spawn template" % point["name"])
                     continue
-                enemies += count
+                if template_layer(assets, template) == "Enemy":
+                    enemies += count
+                elif kind == "enemies" and count > 0:
+                    problems.append("%s makes %s characters on the layer %s, whose deaths do not count" %
+                                    (point["name"], template.get("asset", "?").rsplit("/", 1)[-1],
+                                     template_layer(assets, template)))
                 boss = boss or template_has_boss(assets, template)
                 if count > 0 and reaches(game, where, spawn) != "path":
                     problems.append("enemies of %s at %s find no path to the player" % (point["name"], fmt(where)))
