@@ -197,7 +197,14 @@ bool ShopPanel::BuyItem(const ShopItemData& item) {
         store->SetMoney(money - item.price);
         CurrencyAnalytics::Spend(item.price, item.name);
     }
-    if (!inGameShop) store->Save();
+    // Both files go to the background writer: their durable writes cost the main
+    // thread more than the rest of a purchase. Later saves wait for them.
+    if (!inGameShop)
+        store->SaveInBackground([](bool ok) {
+            if (!ok)
+                engine::Debug::LogError("ShopPanel: saving after a purchase failed; the purchase stays in memory and is "
+                                        "saved again on the next focus change");
+        });
     return true;
 }
 

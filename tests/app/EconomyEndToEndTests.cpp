@@ -257,7 +257,9 @@ TEST(EconomyEndToEnd, MissionInterstitialShopVideoDailyRewardsAnalyticsAndARemot
     EXPECT_TRUE(d.Active("Owned"));
     EXPECT_FALSE(d.Active("BuyButton"));
     EXPECT_TRUE(d.Active("/ShopWindow/ShopPanel/ShopItems/Pistol Musket/Check"));
-    EXPECT_NE(ReadFile(dir / "shop_data.json").find("desertEagle"), std::string::npos);
+    // Both files are written off the main thread.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] { return ReadFile(dir / "shop_data.json").find("desertEagle") != std::string::npos; }));
     EXPECT_NE(ReadFile(dir / "mission_data.json").find("completed"), std::string::npos);
     d.Click("Back");
 

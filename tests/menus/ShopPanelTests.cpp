@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/AssetDatabase.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/Text.h"
 
@@ -86,6 +87,7 @@ TEST_F(Shop, ExactMoneyBuysThePistolMusketForGoodAndWritesBothFiles) {
     EXPECT_TRUE(panel->owned->activeSelf());
     EXPECT_FALSE(panel->buyButton->activeSelf());
     EXPECT_EQ(Text(panel->cashValue), "$0");
+    BackgroundWriter::Flush();  // the files are written off the main thread
     EXPECT_TRUE(Exists(DataManager::kShopFileName));
     EXPECT_TRUE(Exists(DataManager::kMissionFileName));
     const auto& bought = store->ShopData->boughtItems;
