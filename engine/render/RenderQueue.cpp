@@ -27,7 +27,8 @@ bool IsTransparent(ShadingModel s) {
     return s == ShadingModel::Transparent || s == ShadingModel::UnlitTransparent || s == ShadingModel::Additive;
 }
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.texture == b.texture && a.shading == b.shading && a.doubleSided == b.doubleSided;
+    return a.mesh == b.mesh && a.texture == b.texture && a.shading == b.shading && a.doubleSided == b.doubleSided &&
+           a.sortingOrder == b.sortingOrder;
 }
 }  // namespace
 
@@ -48,15 +49,31 @@ void RenderQueue::Submit(GraphicsDevice& device) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.doubleSided < b.doubleSided;
     });
-    size_t i = 0;
-    while (i < m_order.size()) {
+    // Runs of one look and mesh; the opaque ones drawn nearest first within their sorting order.
+    m_runs.clear();
+    for (size_t i = 0; i < m_order.size();) {
         const DrawItem& first = m_items[m_order[i]];
-        size_t j = i;
+        Run run{i, i, first.sortingOrder, first.nearDistance};
+        while (run.end < m_order.size() && SameBatch(first, m_items[m_order[run.end]])) {
+            run.nearest = std::min(run.nearest, m_items[m_order[run.end]].nearDistance);
+            ++run.end;
+        }
+        m_runs.push_back(run);
+        i = run.end;
+    }
+    const auto firstTransparent = std::find_if(m_runs.begin(), m_runs.end(), [&](const Run& r) {
+        return IsTransparent(m_items[m_order[r.begin]].shading);
+    });
+    std::stable_sort(m_runs.begin(), firstTransparent, [](const Run& a, const Run& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.nearest < b.nearest;
+    });
+    for (const Run& run : m_runs) {
+        const DrawItem& first = m_items[m_order[run.begin]];
         m_instances.clear();
-        while (j < m_order.size() && SameBatch(first, m_items[m_order[j]])) {
-            const DrawItem& it = m_items[m_order[j]];
+        for (size_t k = run.begin; k < run.end; ++k) {
+            const DrawItem& it = m_items[m_order[k]];
             m_instances.push_back({it.model, it.color});
-            ++j;
         }
         DrawBatch b;
         b.mesh = first.mesh;
@@ -66,7 +83,6 @@ void RenderQueue::Submit(GraphicsDevice& device) {
         b.instances = m_instances.data();
         b.count = m_instances.size();
         device.Draw(b);
-        i = j;
     }
 }
 

@@ -43,21 +43,33 @@ struct DrawItem {
     Matrix4x4 model{1.0f};
     Color color{1, 1, 1, 1};
     float distance = 0;  // from the camera, for transparent ordering
+    float nearDistance = 0;  // from the camera to the near side of the bounds, for opaque ordering
 };
 
 class RenderQueue {
 public:
     void Add(const DrawItem& item) { m_items.push_back(item); }
+    /// Sets the near distance of the items added since `firstItem` (a renderer's bounds).
+    void SetNearDistance(size_t firstItem, float distance) {
+        for (size_t i = firstItem; i < m_items.size(); ++i) m_items[i].nearDistance = distance;
+    }
     void Clear() { m_items.clear(); }
     size_t size() const { return m_items.size(); }
     const std::vector<DrawItem>& items() const { return m_items; }
-    /// Opaque first grouped by look and mesh, then transparent back to front;
-    /// consecutive items of the same look and mesh become one instanced draw.
+    /// Opaque first grouped by look and mesh, the groups nearest first (so the depth test
+    /// spares shading what they hide), then transparent back to front; consecutive items
+    /// of the same look and mesh become one instanced draw.
     void Submit(GraphicsDevice& device);
 
 private:
     std::vector<DrawItem> m_items;
     std::vector<DrawInstance> m_instances;
+    struct Run {
+        size_t begin, end;
+        int sortingOrder;
+        float nearest;
+    };
+    std::vector<Run> m_runs;
     std::vector<uint32_t> m_order;
 };
 

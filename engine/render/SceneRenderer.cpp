@@ -87,7 +87,9 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
         if (r->lodLevel() >= 0 && !LODGroup::Shows(r->lodGroup(), r->lodLevel(), view.position)) continue;
         const Bounds& b = r->renderBounds();
         if (!view.Sees(layer, b.center, glm::length(b.extents))) continue;
+        const size_t firstItem = queue.size();
         r->CollectDraws(view, queue);
+        queue.SetNearDistance(firstItem, std::max(0.0f, glm::distance(view.position, b.center) - glm::length(b.extents)));
         r->MarkVisible();
         ++visible;
     }
@@ -101,6 +103,7 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
         item.shading = batch->material->shading;
         item.color = batch->material->color();
         item.texture = batch->material->mainTexture().get();
+        item.nearDistance = std::max(0.0f, glm::distance(view.position, b.center) - glm::length(b.extents));
         queue.Add(item);
         for (auto& m : batch->members) m->MarkVisible();
         visible += int(batch->members.size());

@@ -9,6 +9,7 @@
 #include "engine/render/LODGroup.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/NullDevice.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSystem.h"
@@ -262,6 +263,41 @@ TEST_F(SceneRenderTest, ObjectsUnderHalfAPixelAreNotDrawn) {
     FrameLoop::Tick();
     EXPECT_TRUE(hut->isVisible());
     EXPECT_FALSE(button->isVisible());
+}
+
+TEST(RenderQueueOrder, OpaqueRunsNearestFirstWithinTheirSortingOrderThenTransparentFarFirst) {
+    struct Recording : NullDevice {
+        std::vector<std::string> drawn;
+        void Draw(const DrawBatch& b) override {
+            NullDevice::Draw(b);
+            drawn.push_back(b.mesh->name + "x" + std::to_string(b.count));
+        }
+    } device;
+    auto mesh = [](const char* name) {
+        auto m = std::make_shared<Mesh>(*Primitives::Get(PrimitiveType::Cube));
+        m->name = name;
+        return m;
+    };
+    auto sea = mesh("sea"), hill = mesh("hill"), palm = mesh("palm"), smoke = mesh("smoke"), glass = mesh("glass");
+    RenderQueue queue;
+    auto add = [&](const std::shared_ptr<Mesh>& m, float nearDistance, int order = 0,
+                   ShadingModel shading = ShadingModel::Lit, float distance = 0) {
+        DrawItem item;
+        item.mesh = m.get();
+        item.nearDistance = nearDistance;
+        item.sortingOrder = order;
+        item.shading = shading;
+        item.distance = distance;
+        queue.Add(item);
+    };
+    add(sea, 0, 1);          // the sea: drawn after the rest however near
+    add(hill, 80);
+    add(palm, 40);
+    add(palm, 10);           // the palms' run is as near as its nearest
+    add(smoke, 0, 0, ShadingModel::Transparent, 5);
+    add(glass, 0, 0, ShadingModel::Transparent, 50);
+    queue.Submit(device);
+    EXPECT_EQ(device.drawn, (std::vector<std::string>{"palmx2", "hillx1", "seax1", "glassx1", "smokex1"}));
 }
 
 TEST(HeightFieldPatch, PatchesMatchTheWholeMeshAndLeaveOutCellsUnderTheSea) {
