@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Takes the pictures of the open world for the documentation: the whole ring
-from above and each island at ground level, in the free game.
+from above, each island at ground level and the ring from the British ship's
+spot at sea (Haven as its silhouette), in the free game.
 
     xvfb-run -s "-screen 0 1280x720x24" python3 tools/worldgen/world_screenshots.py build/test/app/saltmarrow docs/images/world
 """
@@ -64,10 +65,21 @@ def main():
                   [12, math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 0])
             g.step(90)
             g.shot(os.path.join(out, "island-%s.png" % island["name"]))
-        # From above: the follow rig stops, the camera climbs over the ring's centre.
+        # The follow rig stops; the camera is put where each picture needs it.
         centre = LAYOUT["ring"]["centre"]
         g.set("/Player/CameraRig", "CameraPlayerFollow", "enabled", False)
         g.set("/CameraPivot/PlayerCamera", "Camera", "enabled", True)  # the rig switches it off as it stops
+        g.set("/CameraPivot/PlayerCamera", "Transform", "localPosition", [0, 0, 0])
+        g.set("/CameraPivot/PlayerCamera", "Transform", "localRotation", [0, 0, 0, 1])
+        # From the sea: a sailor's eye on the British ship's spot, looking at Haven 450 m off.
+        ship = next(s for s in LAYOUT["openSea"] if s["name"] == "britishShip")["position"]
+        haven = next(i for i in LAYOUT["islands"] if i["name"] == "Haven")["centre"]
+        g.set("/CameraPivot", "Transform", "position", [ship[0], 9.0, ship[2]])
+        g.set("/CameraPivot", "Transform", "eulerAngles",
+              [1.0, math.degrees(math.atan2(haven[0] - ship[0], haven[2] - ship[2])), 0])
+        g.step(2)
+        g.shot(os.path.join(out, "archipelago-from-the-sea.png"))
+        # From above: the camera climbs over the ring's centre.
         g.set("/CameraPivot/PlayerCamera", "Camera", "layerCullDistances", [0.0] * 32)
         g.set("/CameraPivot/PlayerCamera", "Camera", "farClipPlane", 6000.0)
         g.set("/Environment", "RenderEnvironment", "fog", False)
