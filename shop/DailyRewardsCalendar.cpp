@@ -8,6 +8,7 @@
 #include "kit/DailyRewards.h"
 
 #include "engine/core/Debug.h"
+#include "engine/input/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/serialize/Instantiate.h"
@@ -66,6 +67,8 @@ void DailyRewardsCalendar::Awake() {
 void DailyRewardsCalendar::Start() { Refresh(); }
 
 void DailyRewardsCalendar::Update() {
+    // Escape (or a gamepad's B) leaves the calendar as "Close" does.
+    if (isOpen() && engine::Input::GetButtonDown("Cancel")) Close();
     m_sinceCheck += engine::Time::unscaledDeltaTime();
     if (m_sinceCheck < kClockCheckSeconds) return;
     m_sinceCheck = 0;

@@ -394,6 +394,12 @@ TEST(EconomyEndToEnd, DailyRewardsAreKeptAcrossRestartsAndComeRoundOnTheClock) {
         d.Call(kCalendar, "DailyRewardsCalendar", "Refresh");
         ClaimToday(d, 1, 2000);
         EXPECT_EQ(d.Money(), 8000);
+        // Escape leaves the calendar as its "Close" does.
+        d.Ask({{"cmd", "key"}, {"name", "Escape"}, {"down", true}});
+        d.Step(2);
+        d.Ask({{"cmd", "key"}, {"name", "Escape"}, {"down", false}});
+        d.Step(2);
+        EXPECT_EQ(d.Call(kCalendar, "DailyRewardsCalendar", "IsOpen"), false);
         EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Finish(), 0);
     }
