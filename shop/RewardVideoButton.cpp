@@ -9,7 +9,6 @@
 #include "engine/core/Debug.h"
 #include "engine/serialize/TypeRegistry.h"
 
-#include <climits>
 
 namespace saltmarrow {
 
@@ -39,12 +38,7 @@ void RewardVideoButton::OnReward(bool earned) {
         Notice(RewardStatement::Failed);
         return;
     }
-    const int money = store->money();
-    // Money stops at the int limit rather than wrapping round to a debt.
-    const int paid = money > INT_MAX - kReward ? INT_MAX - money : kReward;
-    if (paid < kReward) engine::Debug::LogWarning("RewardVideoButton: money is at its limit; paid ", paid);
-    store->SetMoney(money + paid);
-    CurrencyAnalytics::Earn(paid, "RewardedVideo");
+    CurrencyAnalytics::Earn(store->AddMoney(kReward), "RewardedVideo");
     EconomySounds::Cue(EconomyCue::Reward);
     Notice(RewardStatement::Successed);
 }

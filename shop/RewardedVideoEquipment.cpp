@@ -65,6 +65,12 @@ void RewardedVideoEquipment::MakeOffer() {
         Hide();
         return;
     }
+    if (shopData && shopData->UserHasItem(currentItem->type)) {
+        // Nothing qualifies now and the earlier pick is lent or owned already: a video
+        // for it would pay nothing, so nothing is offered.
+        Hide();
+        return;
+    }
     if (auto* image = itemImage.get())
         image->sprite = gorlundRewardedItemsAtlas ? gorlundRewardedItemsAtlas->Get(currentItem->name) : nullptr;
     rewardedItem = currentItem;

@@ -276,6 +276,22 @@ TEST_F(HudOffer, AWatchedVideoLendsTheItemAndTheNextLookOffersTheNextOne) {
     EXPECT_EQ(store()->money(), 0);
 }
 
+TEST_F(HudOffer, OnceTheLastCandidateIsLentNoVideoIsOfferedForSomethingThePlayerHas) {
+    MakeHud(true);
+    for (ItemType t : {ItemType::godmode, ItemType::desertEagle, ItemType::M4, ItemType::remington})
+        player->missionItems().push_back(t);
+    Seconds(10.5f);
+    ASSERT_EQ(offer->offeredItem(), "Hand Canon");
+    offer->button->onClick.Invoke();
+    Step(2);
+    FinishVideo(true);
+    ASSERT_TRUE(Holds(player->missionItems(), ItemType::magnum));
+    Seconds(30);
+    EXPECT_FALSE(Offering()) << "the hand cannon is lent already; a video for it would pay nothing";
+    EXPECT_EQ(offer->offeredItem(), "");
+    EXPECT_EQ(Impressions(), std::vector<std::string>{"Hand Canon"});
+}
+
 TEST_F(HudOffer, SwitchedOffItNeverShowsAndStopsLookingAfterTheFirstReadyVideo) {
     MakeHud(false);
     Seconds(10.5f);
