@@ -23,6 +23,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/serialize/Instantiate.h"
@@ -68,6 +69,8 @@ void GameManager::Awake() {
     // The begin sequence sets it once the start panel closes.
     m_missionStarted = false;
 }
+
+void GameManager::Start() { m_sceneStarted = true; }
 
 void GameManager::OnDestroy() {
     PlayerMissionLink::flow.Clear(this);
@@ -156,6 +159,10 @@ void GameManager::LoadMission(int missionId) {
     }
     mission = engine::Instantiate(set, missionHolder->transform());
     if (terrain) missionTerrain = engine::Instantiate(terrain, levelAssets->transform());
+    // A mission entered from the running free game on a terrain of its own (17's ship at sea):
+    // the navmesh built as the scene started is of the other world.
+    const bool otherWorld = m_sceneStarted && terrain != m_loadedTerrain;
+    m_loadedTerrain = terrain;
 
     if (id != 0) StartCoroutine(BeginSequence(id));
 
@@ -173,8 +180,8 @@ void GameManager::LoadMission(int missionId) {
         playerObject->transform()->SetPosition(m_spawnPoint->transform()->position());
         if (auto* follow = playerObject->GetComponentInChildren<CameraPlayerFollow>(true))
             if (follow->cameraTarget) follow->cameraTarget->transform()->SetRotation(m_spawnPoint->transform()->rotation());
-        StartCoroutine(KeepSpawnOnNavMesh(id));
     }
+    StartCoroutine(SettleOnNavMesh(id, otherWorld));
 
     MissionTarget* objective = MissionTarget::instance() ? MissionTarget::instance()
                                                          : engine::FindObjectOfType<MissionTarget>(true);
@@ -216,9 +223,12 @@ engine::Routine GameManager::BeginSequence(int missionId) {
     m_missionStarted = true;
 }
 
-engine::Routine GameManager::KeepSpawnOnNavMesh(int id) {
-    // The scene's navmesh is built as the scene starts, after this controller woke.
+engine::Routine GameManager::SettleOnNavMesh(int id, bool rebuild) {
+    // The scene's navmesh is built as the scene starts, after this controller woke; a terrain
+    // swapped later is built once the one it replaces is gone (destruction waits for the frame's end).
     co_await engine::NextFrame{};
+    if (rebuild)
+        for (engine::NavMeshSurface* surface : engine::FindObjectsOfType<engine::NavMeshSurface>()) surface->BuildNavMesh();
     engine::NavigationWorld& nav = engine::NavigationSystem::Instance().world();
     if (!m_spawnPoint || !playerObject || !nav.hasMesh() || m_leaving) co_return;
     const engine::Vector3 spawn = m_spawnPoint->transform()->position();

@@ -102,6 +102,7 @@ public:
     int current() const override;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -134,7 +135,9 @@ private:
     engine::Routine RetryRoutine();
     engine::Routine CancelRoutine();
     engine::Routine BackToMenuRoutine();
-    engine::Routine KeepSpawnOnNavMesh(int id);
+    /// After a load: rebuilds the navmesh for a terrain swapped in a running scene, then keeps
+    /// the player's spawn point on it.
+    engine::Routine SettleOnNavMesh(int id, bool rebuild);
 
     engine::Ref<engine::GameObject> m_spawnPoint;
     engine::Ref<AddCashSpawner> m_addCashSpawner;
@@ -143,6 +146,8 @@ private:
     bool m_detonated = false;
     bool m_missionStarted = false;
     bool m_leaving = false;
+    bool m_sceneStarted = false;
+    engine::GameObject* m_loadedTerrain = nullptr;  // the template the scene's navmesh was built with
     std::string m_lastCashText;
 };
 

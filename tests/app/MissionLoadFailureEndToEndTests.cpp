@@ -126,4 +126,31 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
     }
 }
 
+// Mission 17 entered from the running free game swaps the islands for the ship at sea: the
+// navigation mesh is built again for it, so the player's spawn point stays valid (no trip to the
+// menu) and the soldiers on the deck find their way.
+TEST(MissionLoadFailureEndToEnd, TheShipsMissionEnteredFromTheFreeGameGetsANavMeshOfItsOwn) {
+    testsupport::TempFolder dir("mission-17-from-free-game");
+    GameProcess game({"--data-dir", (dir / "data").string(), "--mission", "0"});
+    testsupport::GameDriver d(game);
+    d.Step(5);
+    d.Ask({{"cmd", "log"}});
+    d.Ask({{"cmd", "call"}, {"object", "MissionFlow"}, {"component", "GameManager"}, {"operation", "LoadMission"},
+           {"args", json::array({17})}});
+    d.Step(30);
+    EXPECT_EQ(ActiveScene(game), "Game");
+    EXPECT_EQ(d.Field("MissionCurrentData", "MissionCurrentData", "current"), 17);
+    const json lines = d.Ask({{"cmd", "log"}})["lines"];
+    EXPECT_EQ(LinesWith(lines, "error", "cannot be played"), 0) << lines.dump(1);
+    EXPECT_EQ(LinesWith(lines, "warning", "off the navigation mesh"), 0) << lines.dump(1);
+    const json spawn = d.Find({{"component", "PlayerSpawnPoint"}});
+    ASSERT_EQ(spawn.size(), 1u);
+    for (const json& point : d.Find({{"component", "EnemySpawnPoint"}})) {
+        const json path = d.Ask({{"cmd", "navpath"}, {"from", point["position"]}, {"to", spawn[0]["position"]}, {"snap", 1.5}});
+        EXPECT_EQ(path.value("status", ""), "complete") << point["path"];
+    }
+    game.Request({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 }  // namespace
