@@ -1,5 +1,5 @@
 // Missions whose files are broken, played in the real executable on a copy of the
-// shipped assets: a missing object set or terrain, a spawn point far out at sea each
+// shipped assets: a missing or damaged object set, a missing terrain, a spawn point far out at sea each
 // give one error and the menu, with both saves as they were; a spawn point just off
 // the navigation mesh is moved onto it with a warning and the mission plays.
 #include "tests/support/AssetMirror.h"
@@ -65,6 +65,8 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
     } cases[] = {
         {"object set missing", 7, {{sets + "Mission7.prefab.json", ""}},
          "mission 7 cannot be played: no object set for it (an entry of the scene's list could not be loaded); back to the menu", nullptr},
+        {"object set not JSON", 9, {{sets + "Mission9.prefab.json", "{\"objects\": [{\"name\": \"Mission9\", "}},
+         "mission 9 cannot be played: no object set for it (an entry of the scene's list could not be loaded)", nullptr},
         {"terrain slot missing", 17, {{"Resources/Prefabs/World/BritishShipDeck.prefab.json", ""}},
          "mission 17 cannot be played: its terrain (slot 17 of the scene's list) could not be loaded", nullptr},
         {"spawn point out at sea", 7, {{sets + "Mission7.prefab.json", SetWithSpawnMoved(7, 400, 0, 400)}},
