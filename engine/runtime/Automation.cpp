@@ -351,6 +351,41 @@ std::string Automation::HandleLine(const std::string& line) {
     return DumpJson(Handle(*parsed));
 }
 
+namespace {
+// A path segment names a child; "name#k" is the k-th (from 0) of several siblings with that name,
+// as PathOf writes it, unless a child is called that literally.
+struct Segment {
+    std::string_view name;
+    int index = 0;
+};
+Segment ParseSegment(std::string_view segment) {
+    const size_t hash = segment.rfind('#');
+    if (hash == std::string_view::npos || hash + 1 >= segment.size() || segment.size() - hash > 7) return {segment, 0};
+    int index = 0;
+    for (char c : segment.substr(hash + 1)) {
+        if (c < '0' || c > '9') return {segment, 0};
+        index = index * 10 + (c - '0');
+    }
+    return {segment.substr(0, hash), index};
+}
+template <class Each>
+GameObject* PickSibling(std::string_view segment, Each&& siblings) {
+    GameObject* literal = nullptr;
+    siblings([&](GameObject* go) {
+        if (!literal && go->name() == segment) literal = go;
+    });
+    if (literal) return literal;
+    const Segment s = ParseSegment(segment);
+    if (s.name.size() == segment.size()) return nullptr;
+    GameObject* picked = nullptr;
+    int seen = 0;
+    siblings([&](GameObject* go) {
+        if (!picked && go->name() == s.name && seen++ == s.index) picked = go;
+    });
+    return picked;
+}
+}  // namespace
+
 GameObject* Automation::FindObject(const std::string& pathOrName) {
     if (pathOrName.empty()) return nullptr;
     if (pathOrName.find('/') == std::string::npos) {
@@ -361,20 +396,41 @@ GameObject* Automation::FindObject(const std::string& pathOrName) {
     std::string_view path = pathOrName;
     if (path.front() == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    for (int i = 0; i < SceneManager::sceneCount(); ++i)
-        for (GameObject* root : SceneManager::GetSceneAt(i)->GetRootGameObjects()) {
-            if (root->name() != rootName) continue;
-            if (rest.empty()) return root;
-            if (Transform* t = root->transform()->Find(rest)) return t->gameObject();
-        }
-    return nullptr;
+    GameObject* at = PickSibling(path.substr(0, slash), [](auto&& each) {
+        for (int i = 0; i < SceneManager::sceneCount(); ++i)
+            for (GameObject* root : SceneManager::GetSceneAt(i)->GetRootGameObjects()) each(root);
+    });
+    while (at && slash != std::string_view::npos) {
+        path.remove_prefix(slash + 1);
+        slash = path.find('/');
+        Transform* parent = at->transform();
+        at = PickSibling(path.substr(0, slash), [parent](auto&& each) {
+            for (int c = 0; c < parent->childCount(); ++c) each(parent->GetChild(c)->gameObject());
+        });
+    }
+    return at;
 }
 
 std::string Automation::PathOf(const GameObject* object) {
     std::string path;
-    for (const Transform* t = object->transform(); t; t = t->parent()) path = "/" + t->name() + path;
+    for (const Transform* t = object->transform(); t; t = t->parent()) {
+        // Earlier siblings of the same name make this one "name#k", so every path names one object.
+        int earlier = 0;
+        auto count = [&](const GameObject* sibling) {
+            if (sibling == t->gameObject()) return false;
+            earlier += sibling->name() == t->name();
+            return true;
+        };
+        if (const Transform* parent = t->parent()) {
+            for (int c = 0; c < parent->childCount() && count(parent->GetChild(c)->gameObject()); ++c) {}
+        } else {
+            bool more = true;
+            for (int i = 0; more && i < SceneManager::sceneCount(); ++i)
+                for (GameObject* root : SceneManager::GetSceneAt(i)->GetRootGameObjects())
+                    if (!(more = count(root))) break;
+        }
+        path = "/" + t->name() + (earlier ? "#" + std::to_string(earlier) : "") + path;
+    }
     return path;
 }
 

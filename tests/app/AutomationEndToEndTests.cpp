@@ -45,6 +45,28 @@ TEST(AutomationEndToEnd, StepsReadsAndWritesFieldsAndSurvivesBadRequests) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+TEST(AutomationEndToEnd, SiblingsOfOneNameGetPathsOfTheirOwn) {
+    GameProcess game({"--scene", "Sandbox", "--data-dir", FreshDataDir("siblings")});
+    // Two roots called "Palm" (the crate comes first): the later one is "/Palm#1", and every request
+    // takes that path.
+    ASSERT_EQ(game.Request({{"cmd", "set"}, {"object", "/Crate"}, {"field", "name"}, {"value", "Palm"}})["ok"], true);
+    auto found = game.Request({{"cmd", "find"}, {"name", "Palm"}});
+    ASSERT_EQ(found["objects"].size(), 2u) << found.dump();
+    EXPECT_EQ(found["objects"][0]["path"], "/Palm");
+    EXPECT_FLOAT_EQ(found["objects"][0]["position"][0].get<float>(), 4.0f);
+    EXPECT_EQ(found["objects"][1]["path"], "/Palm#1");
+    auto crown = game.Request({{"cmd", "find"}, {"name", "Crown"}});
+    ASSERT_EQ(crown["objects"].size(), 1u);
+    EXPECT_EQ(crown["objects"][0]["path"], "/Palm#1/Crown");
+    auto y = game.Request({{"cmd", "get"}, {"object", "/Palm#1/Crown"}, {"component", "Transform"}, {"field", "position"}});
+    ASSERT_EQ(y["ok"], true) << y.dump();
+    EXPECT_FLOAT_EQ(y["value"]["y"].get<float>(), crown["objects"][0]["position"][1].get<float>());
+    for (const char* missing : {"/Palm#2", "/Palm#", "/Palm/Crown", "/Palm#x"})
+        EXPECT_EQ(game.Request({{"cmd", "get"}, {"object", missing}})["ok"], false) << missing;
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 TEST(AutomationEndToEnd, UnknownFlagsExitWithUsage) {
     std::string cmd = std::string(SALTMARROW_EXE) + " --no-such-flag >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
