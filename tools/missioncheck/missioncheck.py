@@ -152,9 +152,15 @@ def check_mission(exe, assets, mission_id, game_assets=None):
             if not spawns:
                 return mission_id, summary, ["the object set has no PlayerSpawnPoint"]
             spawn = vec(spawns[0]["position"])
+            where_from = "the player's spawn point"
+            exits = inside(game.find(tag="ExitPoint"))
+            if exits:
+                # The player starts aboard a landing boat: play starts where the boat lets them off.
+                spawn = vec(exits[0]["position"])
+                where_from = "the boat's exit point"
             status, corners = path(game, spawn, spawn, snap=ON_MESH)
             if status == "invalid" or not corners or flat(corners[0], spawn) > ON_MESH:
-                problems.append("the player's spawn point %s is off the navigation mesh" % fmt(spawn))
+                problems.append("%s %s is off the navigation mesh" % (where_from, fmt(spawn)))
 
             enemies = 0
             boss = False
@@ -191,6 +197,11 @@ def check_mission(exe, assets, mission_id, game_assets=None):
                 if not goals:
                     problems.append("a %s mission without a destination (DeliveryTarget)" % kind)
                 for piece in pieces + goals:
+                    carried = game.ask({"cmd": "get", "object": piece["path"], "component": "DeliveryObject",
+                                        "field": "havePackage"}).get("value") is True
+                    if carried:
+                        summary.setdefault("reached", []).append("%s carried" % piece["name"])
+                        continue
                     where = vec(piece["position"])
                     how = reaches(game, spawn, where)
                     if not how:

@@ -118,9 +118,32 @@ def emplacement(kind, pos, yaw, index):
     return {"name": "%s%d" % (kind, index), "prefab": CHARACTERS + kind, "position": pos, "rotation": [0, yaw, 0]}
 
 
-def boat(pos, yaw, name="LandingBoat"):
-    return {"name": name, "prefab": "Resources/Prefabs/Boats/LandingBoat", "position": [pos[0], pos[1] - 0.5, pos[2]],
+def boat(pos, yaw, name="LandingBoat", prefab="LandingBoat"):
+    return {"name": name, "prefab": "Resources/Prefabs/Boats/" + prefab, "position": [pos[0], pos[1] - 0.5, pos[2]],
             "rotation": [0, yaw, 0]}
+
+
+BOAT_FLOOR = 0.85  # the landing boat's floor above its origin
+BOW = 2.7          # from the boat's middle to its bow
+
+
+def boat_ride(island, start, shore):
+    """The player's spawn point on the floor of a landing boat at the landmark `start`, the boat, and the
+    exit point that stops it where the ground ahead rises out of the water toward `shore`. The boat sails
+    backward, bow first, so it faces away from the shore; the player is let off on the beach."""
+    b = place(island, start)
+    g = place(island, *shore)
+    span = math.hypot(g[0] - b[0], g[2] - b[2])
+    ux, uz = (g[0] - b[0]) / span, (g[2] - b[2]) / span
+    land = next(d for d in range(int(span)) if (terrain_height(island, b[0] + ux * d, b[2] + uz * d) or 0) >=
+                LAYOUT["seaLevel"] + 0.1)
+    reach = land + BOW + 0.5
+    exit_point = {"name": "BoatExit", "tag": "ExitPoint", "layer": "Trigger",
+                  "position": [round(b[0] + ux * reach, 2), LAYOUT["seaLevel"] + 1.0, round(b[2] + uz * reach, 2)],
+                  "rotation": [0, face(b, g), 0],
+                  "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [8, 4, 1]}}]}
+    aboard = [b[0], b[1] - 0.5 + BOAT_FLOOR, b[2]]
+    return [spawn(aboard, face(b, g)), boat(b, face(g, b)), exit_point]
 
 
 def point(name, pos):
@@ -208,9 +231,10 @@ B, H, S, P, F = "BoneCity", "Haven", "OpenSea", "PortRoyal", "FortIsland"
 def missions():
     """Mission id -> (island, builder(ids) -> children)."""
     return {
-        5: (B, lambda ids: fight(B, ("landingBeach", -8, 2), ("landingBeach", 18, -4),
-                                 [("Skeleton", 3), ("Skeleton", 2)], 10,
-                                 [boat(place(B, "landingBoatStart"), 90)])),
+        # The landing: the player rides the boat in from the sea; the skeletons wait up the beach.
+        5: (B, lambda ids: boat_ride(B, "landingBoatStart", ("landingBeach", -8, 2)) +
+                           squads([("Skeleton", 3), ("Skeleton", 2)], place(B, "landingBeach", 18, -4), 10,
+                                  face(place(B, "landingBeach", 18, -4), place(B, "landingBeach", -8, 2)) * math.pi / 180)),
         6: (B, lambda ids: deliver(ids, B, ("landingBeach", 2, 0), ("outerDefences",),
                                    squads([("Skeleton", 2), ("Skeleton", 2)], place(B, "outerDefences"), 9))),
         7: (B, lambda ids: fight(B, ("outerDefences", 4, 0), ("archerTowerInner", -24, 0),
@@ -259,10 +283,12 @@ def missions():
                                   [("EnglishSoldier", 4), ("Rifleman", 4), ("RocketTroop", 2), ("EnglishSoldier", 2)], 14)),
         26: (P, lambda ids: deliver(ids, P, ("pirateQuarter", 60, -80), ("docks",),
                                     squads([("PirateCutlass", 2), ("PirateGunner", 2)], place(P, "docks", -6, 6), 10))),
-        27: (P, lambda ids: deliver(ids, P, ("ramShore", -4, 0), ("palaceHill", 0, -50),
-                                    [boat(place(P, "ramShore", 6, 0), 270, "RammedShip"),
-                                     boat(place(P, "ramBoatStart"), 270)] +
-                                    squads([("EnglishSoldier", 2), ("Rifleman", 1)], place(P, "ramShore", -30, 0), 10))),
+        # The ram: the boat runs the player, package in hand, onto the shore beside the wreck it rammed.
+        27: (P, lambda ids: boat_ride(P, "ramBoatStart", ("ramShore", -4, 0)) +
+                            [package(ids, place(P, "ramShore", -3, 1.5)),
+                             destination(ids, "DeliveryZone", place(P, "palaceHill", 0, -50)),
+                             boat(place(P, "ramShore", 6, 0), 270, "RammedShip", "EscortBoat")] +
+                            squads([("EnglishSoldier", 2), ("Rifleman", 1)], place(P, "ramShore", -30, 0), 10)),
         28: (P, lambda ids: fight(P, ("palaceHill", 10, -45), ("governorsPalace", 0, -36),
                                   [("EnglishSoldier", 5), ("Rifleman", 5), ("RocketTroop", 2), ("EnglishSoldier", 4),
                                    ("Rifleman", 4)], 9)),
@@ -313,6 +339,9 @@ def missions():
     }
 
 
+RIDES = {5: (B, "landingBeach", -6, 4), 27: (P, "ramShore", -2, 2)}
+
+
 # Where each mission's free-game marker stands: beside the mission's spawn point.
 def marker_at(ids, mission_id, children):
     s = next(c for c in children if c["name"] == "PlayerSpawnPoint")["position"]
@@ -329,6 +358,12 @@ def free_game_extras(ids):
         if mission_id == 17:
             m = w.marker(ids, 17, 0, 0)
             m["position"] = place(P, "docks", 8, -20)
+            extras.append(m)
+            continue
+        if mission_id in RIDES:
+            # A boat ride starts at sea: its marker stands on the beach the ride goes to.
+            m = w.marker(ids, mission_id, 0, 0)
+            m["position"] = place(*RIDES[mission_id])
             extras.append(m)
             continue
         extras.append(marker_at(ids, mission_id, build(w.Ids())))
