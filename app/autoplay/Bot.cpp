@@ -1,6 +1,8 @@
 #include "app/autoplay/Bot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -40,6 +42,12 @@ json Bot::Ask(const json& request) {
 void Bot::Step(int frames) {
     const json answer = Ask({{"cmd", "step"}, {"frames", frames}});
     m_frame += frames;
+    if (std::getenv("SALTMARROW_AUTOPLAY_TRACE") && m_frame / 30 != (m_frame - frames) / 30) {
+        const json me = m_game.Ask({{"cmd", "get"}, {"object", "Player"}});
+        const json hp = m_game.Ask({{"cmd", "get"}, {"object", "Player"}, {"component", "Damageable"}, {"field", "currentHitPoints"}});
+        std::fprintf(stderr, "trace %ld pos %s hp %s\n", m_frame, me.value("object", json::object()).value("position", json()).dump().c_str(),
+                     hp.value("value", json()).dump().c_str());
+    }
     if (m_sample && m_frame >= m_nextSample) {
         m_nextSample = m_frame + m_sampleEvery;
         m_sample();
@@ -92,6 +100,11 @@ std::vector<json> Bot::FindWithComponent(const std::string& component) {
     for (const json& o : found["objects"])
         if (o.value("active", false)) out.push_back(o);
     return out;
+}
+
+bool Bot::Carried() {
+    const json held = m_game.Ask({{"cmd", "get"}, {"object", "Player"}, {"component", "PlayerController"}, {"field", "controlsEnabled"}});
+    return held.value("ok", false) && held["value"] == false;
 }
 
 std::vector<Hostile> Bot::Hostiles() {
@@ -193,20 +206,26 @@ bool Bot::FightNearest() {
     for (const Hostile& h : hostiles)
         if (FlatDistance(h.position, me) < FlatDistance(nearest->position, me)) nearest = &h;
     const float distance = FlatDistance(nearest->position, me);
+    if (std::getenv("SALTMARROW_AUTOPLAY_TRACE"))
+        std::fprintf(stderr, "fight %s at %.1f of %zu\n", nearest->path.c_str(), distance, hostiles.size());
     if (distance > 14.0f) {
         // Close in; the walk gives up after a while so the target is looked at again.
         const std::string path = nearest->path;
         WalkTo(nearest->position, 10.0f, 120, [] { return false; });
         return true;
     }
-    Stick(0, 0);
     TurnToward(nearest->position);
-    Step(2);
-    TurnToward(nearest->position);
-    if (distance < 2.0f) {
-        Press("Fire2", 20);  // a blow with the blade
-        Step(10);
+    if (distance < 5.0f) {
+        // Too close: back away with the stick pulled back, the view kept on it, firing as it comes.
+        Stick(0, -1);
+        Fire(8);
+        TurnToward(nearest->position);
+        Step(8);
+        Stick(0, 0);
     } else {
+        Stick(0, 0);
+        Step(2);
+        TurnToward(nearest->position);
         Fire(6);  // auto-aim snaps the shot onto a hostile near the crosshair
         Step(12);
     }

@@ -45,6 +45,8 @@ public:
     nlohmann::json Field(const std::string& object, const std::string& component, const std::string& field);
     /// Active objects carrying `component`.
     std::vector<nlohmann::json> FindWithComponent(const std::string& component);
+    /// The castaway is carried (aboard a landing boat): the stick does nothing until it lets go.
+    bool Carried();
     /// Living hostile characters (the "Enemy" layer, hit points above zero).
     std::vector<Hostile> Hostiles();
     /// The corners of a navmesh path from the player to `target` (just the target when there is none).

@@ -31,6 +31,12 @@ MissionOutcome MissionPlayer::Play() {
     m_bot.Step(10);
     const std::string missionType = TypeShown();
     while (!Over()) {
+        if (m_bot.Carried()) {
+            // A boat ride: hands off until the boat lets the castaway go ashore.
+            m_bot.Stick(0, 0);
+            m_bot.Step(30);
+            continue;
+        }
         if (missionType == "deliver") Deliver("DeliveryObject");
         else if (missionType == "steal") Deliver("StealTarget");
         else if (missionType == "detonate") Detonate();
@@ -52,6 +58,8 @@ void MissionPlayer::Deliver(const std::string& carriedComponent) {
     for (const json& o : m_bot.FindWithComponent(carriedComponent)) {
         const std::string path = o["path"].get<std::string>();
         if (path.find("/Player/") != std::string::npos) continue;
+        // A package in hand rides above the castaway's head, always a step ahead: no use chasing it.
+        if (carriedComponent == "DeliveryObject" && m_bot.Field(path, "DeliveryObject", "havePackage") == true) continue;
         auto at = m_bot.PositionOf(path);
         if (!at || FlatDistance(*at, m_bot.PlayerPosition()) < 1.2f) continue;
         if (!m_bot.WalkTo(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
