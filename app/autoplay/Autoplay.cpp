@@ -33,6 +33,7 @@ struct MissionResult {
     double gameSeconds = 0, wallSeconds = 0;
     int deaths = 0, shots = 0;
     std::string reason, screenshot, recording;
+    std::string bought;  // the shop's purchases, attempt by attempt
 };
 
 std::string FreshDataFolder() {
@@ -42,9 +43,9 @@ std::string FreshDataFolder() {
 }
 
 void PrintLine(const MissionResult& r) {
-    std::printf("mission %2d %-22s %-11s game %7.1f s  wall %6.1f s  deaths %d  shots %d%s%s\n", r.id,
+    std::printf("mission %2d %-22s %-11s game %7.1f s  wall %6.1f s  deaths %d  shots %d%s%s%s%s\n", r.id,
                 r.title.c_str(), r.result.c_str(), r.gameSeconds, r.wallSeconds, r.deaths, r.shots,
-                r.reason.empty() ? "" : "  -- ", r.reason.c_str());
+                r.bought.empty() ? "" : "  bought ", r.bought.c_str(), r.reason.empty() ? "" : "  -- ", r.reason.c_str());
     if (!r.screenshot.empty()) std::printf("           screenshot: %s\n", r.screenshot.c_str());
     if (!r.recording.empty()) std::printf("           replay it:  saltmarrow --replay %s\n", r.recording.c_str());
     std::fflush(stdout);
@@ -53,7 +54,7 @@ void PrintLine(const MissionResult& r) {
 json ToJson(const MissionResult& r) {
     return {{"mission", r.id}, {"title", r.title},     {"type", r.type},     {"result", r.result},
             {"gameSeconds", r.gameSeconds},            {"wallSeconds", r.wallSeconds},
-            {"deaths", r.deaths}, {"shots", r.shots}, {"reason", r.reason}, {"screenshot", r.screenshot},
+            {"deaths", r.deaths}, {"shots", r.shots}, {"bought", r.bought}, {"reason", r.reason}, {"screenshot", r.screenshot},
             {"recording", r.recording}};
 }
 
@@ -121,7 +122,9 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
     std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir, "--seed",
                                      std::to_string(o.seed), "--record", recording};
     if (lastAttempt && draw)
-        args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string()});
+        // A small frame: the software renderer draws it several times faster than a full one.
+        args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string(), "--width", "640",
+                                 "--height", "360"});
     GameConnection game(executable, args, log);
     Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
     if (!o.samplesFile.empty()) bot.SampleEvery(600, [&] { WriteSample(o.samplesFile, game, bot, first); });
@@ -149,6 +152,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         for (int attempt = lastAttempt ? o.retries : 0;; ++attempt) {
             outcome = player.Play();
             r.type = outcome.type;
+            if (!outcome.bought.empty()) r.bought += (r.bought.empty() ? "" : ", ") + outcome.bought;
             if (outcome.end != MissionEnd::failed) break;
             ++r.deaths;
             if (attempt >= o.retries || !bot.ClickObject(kRetryButton)) break;

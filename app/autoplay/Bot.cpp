@@ -102,6 +102,14 @@ std::vector<json> Bot::FindWithComponent(const std::string& component) {
     return out;
 }
 
+long Bot::Money() {
+    const std::string shown = TextOf("/MissionFlow/MissionHud/Cash/Amount");  // "$1400"
+    long money = 0;
+    for (char c : shown)
+        if (c >= '0' && c <= '9') money = money * 10 + (c - '0');
+    return money;
+}
+
 bool Bot::Carried() {
     const json held = m_game.Ask({{"cmd", "get"}, {"object", "Player"}, {"component", "PlayerController"}, {"field", "controlsEnabled"}});
     return held.value("ok", false) && held["value"] == false;

@@ -45,6 +45,8 @@ public:
     nlohmann::json Field(const std::string& object, const std::string& component, const std::string& field);
     /// Active objects carrying `component`.
     std::vector<nlohmann::json> FindWithComponent(const std::string& component);
+    /// The money the HUD shows.
+    long Money();
     /// The castaway is carried (aboard a landing boat): the stick does nothing until it lets go.
     bool Carried();
     /// Living hostile characters (the "Enemy" layer, hit points above zero).

@@ -1,5 +1,8 @@
 #include "app/autoplay/MissionPlayer.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace saltmarrow::autoplay {
 
 using nlohmann::json;
@@ -26,10 +29,12 @@ bool MissionPlayer::Over() { return PanelShown().has_value() || m_bot.frame() >=
 MissionOutcome MissionPlayer::Play() {
     m_deadline = m_bot.frame() + static_cast<long>(m_timeLimit * 60);
     m_stuckReason.clear();
+    m_bought.clear();
     // The start panel goes by itself.
     for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) m_bot.Step(15);
     m_bot.Step(10);
     const std::string missionType = TypeShown();
+    if (missionType == "enemies") Arm();
     while (!Over()) {
         if (m_bot.Carried()) {
             // A boat ride: hands off until the boat lets the castaway go ashore.
@@ -47,10 +52,10 @@ MissionOutcome MissionPlayer::Play() {
     const int wait = m_bot.frame() >= m_deadline ? 30 : 600;
     for (int f = 0; f < wait && !PanelShown(); f += 10) m_bot.Step(10);
     if (auto panel = PanelShown()) {
-        if (*panel == MissionEnd::failed) return {MissionEnd::failed, "the mission failed (the castaway died)", missionType};
-        return {*panel, "", missionType};
+        if (*panel == MissionEnd::failed) return {MissionEnd::failed, "the mission failed (the castaway died)", missionType, m_bought};
+        return {*panel, "", missionType, m_bought};
     }
-    return {MissionEnd::timedOut, m_stuckReason.empty() ? "the game-time limit ran out" : m_stuckReason, missionType};
+    return {MissionEnd::timedOut, m_stuckReason.empty() ? "the game-time limit ran out" : m_stuckReason, missionType, m_bought};
 }
 
 void MissionPlayer::Deliver(const std::string& carriedComponent) {
@@ -107,6 +112,28 @@ void MissionPlayer::Detonate() {
     }
     m_bot.WalkTo(away, 2.0f, 1500, [&] { return Over(); });
     while (!Over()) m_bot.Step(30);
+}
+
+void MissionPlayer::Arm() {
+    // The shotgun for the crowds that close in, the pistol musket when the money is short.
+    static const std::pair<const char*, long> kWanted[] = {{"Shotgun", 1400}, {"Pistol Musket", 1100}};
+    const long money = m_bot.Money();
+    const auto wanted = std::find_if(std::begin(kWanted), std::end(kWanted), [&](const auto& w) { return money >= w.second; });
+    if (wanted == std::end(kWanted)) return;
+    const std::string panel = "/ShopWindowInGame/ShopPanel/";
+    if (!m_bot.ClickObject("/ShopHud/ShopButton")) return;
+    m_bot.Step(20);
+    if (m_bot.ClickObject(panel + "ShopItems/" + wanted->first)) {
+        m_bot.Step(5);
+        if (m_bot.ClickObject(panel + "Information/BuyButton")) {
+            m_bot.Step(5);
+            if (m_bot.Money() < money) m_bought = wanted->first;
+        }
+    }
+    m_bot.ClickObject(panel + "ShopBackButton");
+    m_bot.Step(20);
+    // Lent for this mission: the weapon button goes on to it from the pistol.
+    if (money > m_bot.Money()) m_bot.Press("ChangeWeapon", 2);
 }
 
 void MissionPlayer::Fight() {

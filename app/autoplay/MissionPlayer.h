@@ -13,6 +13,7 @@ struct MissionOutcome {
     MissionEnd end = MissionEnd::timedOut;
     std::string reason;  // why it did not complete
     std::string type;    // "deliver", "steal", "detonate" or "enemies", as the objective HUD shows it
+    std::string bought;  // what it bought in the mission's shop, if anything
 };
 
 class MissionPlayer {
@@ -31,11 +32,14 @@ private:
     void Deliver(const std::string& carriedComponent);
     void Detonate();
     void Fight();
+    /// Buys a firearm for the mission in the HUD's shop when the money is there, and takes it in hand.
+    void Arm();
 
     Bot& m_bot;
     double m_timeLimit;
     long m_deadline = 0;
     std::string m_stuckReason;
+    std::string m_bought;
 };
 
 }  // namespace saltmarrow::autoplay
