@@ -150,11 +150,13 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         r.deaths = earlierDeaths;
         earlierDeaths = 0;
         for (int attempt = lastAttempt ? o.retries : 0;; ++attempt) {
-            outcome = player.Play();
+            outcome = player.Play(r.deaths > 0);
             r.type = outcome.type;
             if (!outcome.bought.empty()) r.bought += (r.bought.empty() ? "" : ", ") + outcome.bought;
             if (outcome.end != MissionEnd::failed) break;
             ++r.deaths;
+            // The ad shown after a mission covers the panel: closed first, as a player would.
+            if (attempt < o.retries) bot.CloseAd(120);
             if (attempt >= o.retries || !bot.ClickObject(kRetryButton)) break;
             bot.Step(120);
         }
@@ -176,6 +178,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         if (!won) return {o.keepGoing ? expected + 1 : 0};
         if (outcome.end == MissionEnd::finished || expected >= o.lastMission) return {expected + 1};
         // Onward through the panel, as a player would.
+        bot.CloseAd(120);
         if (!bot.ClickObject(kCompleteContinue)) return {expected + 1};
         bot.Step(120);
         const int next = CurrentMission(bot);

@@ -206,6 +206,23 @@ bool Bot::ClickObject(const std::string& path) {
     return answer.value("ok", false) && answer.value("clicked", false);
 }
 
+bool Bot::CloseAd(int frames) {
+    for (int f = 0;; f += 10) {
+        const json drawn = m_game.Ask({{"cmd", "widgets"}});
+        for (const json& w : drawn.value("widgets", json::array())) {
+            const std::string path = w.value("object", "");
+            // An interstitial's close button ("/FakeInterstitial(Clone)/Close"), as a player sees it.
+            const bool ad = path.find("Interstitial") != std::string::npos;
+            if (ad && path.size() > 6 && path.compare(path.size() - 6, 6, "/Close") == 0 && ClickObject(path)) {
+                Step(5);
+                return true;
+            }
+        }
+        if (f >= frames) return false;
+        Step(10);
+    }
+}
+
 bool Bot::FightNearest() {
     const std::vector<Hostile> hostiles = Hostiles();
     if (hostiles.empty()) return false;

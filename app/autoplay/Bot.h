@@ -64,6 +64,9 @@ public:
     void Press(const std::string& button, int frames);
     void Fire(int frames);
     bool ClickObject(const std::string& path);
+    /// Closes a full-screen ad drawn over the game by its close button, waiting up to `frames` for one
+    /// to show; true when one was closed.
+    bool CloseAd(int frames);
     /// Fights the nearest hostile for a moment; false when none is left.
     bool FightNearest();
     void LetGo();

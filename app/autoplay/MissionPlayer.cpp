@@ -26,15 +26,19 @@ std::optional<MissionEnd> MissionPlayer::PanelShown() {
 
 bool MissionPlayer::Over() { return PanelShown().has_value() || m_bot.frame() >= m_deadline; }
 
-MissionOutcome MissionPlayer::Play() {
+MissionOutcome MissionPlayer::Play(bool afterDeath) {
     m_deadline = m_bot.frame() + static_cast<long>(m_timeLimit * 60);
     m_stuckReason.clear();
     m_bought.clear();
     // The start panel goes by itself.
-    for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) m_bot.Step(15);
+    for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) {
+        m_bot.CloseAd(0);  // an ad before the mission stops the clock until it is closed
+        m_bot.Step(15);
+    }
     m_bot.Step(10);
+    m_bot.CloseAd(0);
     const std::string missionType = TypeShown();
-    if (missionType == "enemies") Arm();
+    if (missionType == "enemies") Arm(afterDeath);
     while (!Over()) {
         if (m_bot.Carried()) {
             // A boat ride: hands off until the boat lets the castaway go ashore.
@@ -114,26 +118,29 @@ void MissionPlayer::Detonate() {
     while (!Over()) m_bot.Step(30);
 }
 
-void MissionPlayer::Arm() {
-    // The shotgun for the crowds that close in, the pistol musket when the money is short.
-    static const std::pair<const char*, long> kWanted[] = {{"Shotgun", 1400}, {"Pistol Musket", 1100}};
+bool MissionPlayer::Buy(const std::string& item, long price) {
     const long money = m_bot.Money();
-    const auto wanted = std::find_if(std::begin(kWanted), std::end(kWanted), [&](const auto& w) { return money >= w.second; });
-    if (wanted == std::end(kWanted)) return;
+    if (money < price) return false;
     const std::string panel = "/ShopWindowInGame/ShopPanel/";
-    if (!m_bot.ClickObject("/ShopHud/ShopButton")) return;
+    if (!m_bot.ClickObject("/ShopHud/ShopButton")) return false;
     m_bot.Step(20);
-    if (m_bot.ClickObject(panel + "ShopItems/" + wanted->first)) {
+    if (m_bot.ClickObject(panel + "ShopItems/" + item)) {
         m_bot.Step(5);
-        if (m_bot.ClickObject(panel + "Information/BuyButton")) {
-            m_bot.Step(5);
-            if (m_bot.Money() < money) m_bought = wanted->first;
-        }
+        if (m_bot.ClickObject(panel + "Information/BuyButton")) m_bot.Step(5);
     }
     m_bot.ClickObject(panel + "ShopBackButton");
     m_bot.Step(20);
-    // Lent for this mission: the weapon button goes on to it from the pistol.
-    if (money > m_bot.Money()) m_bot.Press("ChangeWeapon", 2);
+    if (m_bot.Money() >= money) return false;
+    m_bought += (m_bought.empty() ? "" : " + ") + item;
+    return true;
+}
+
+void MissionPlayer::Arm(bool afterDeath) {
+    // The shotgun for the crowds that close in, the pistol musket when the money is short; lent for
+    // this mission, so the weapon button goes on to it from the pistol.
+    if (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100)) m_bot.Press("ChangeWeapon", 2);
+    // Killed here before: this time with the mission's Godmode, as a player short of patience would.
+    if (afterDeath) Buy("Godmode", 2000);
 }
 
 void MissionPlayer::Fight() {

@@ -21,7 +21,8 @@ public:
     MissionPlayer(Bot& bot, double timeLimitSeconds) : m_bot(bot), m_timeLimit(timeLimitSeconds) {}
 
     /// From the start panel to the completion or failure panel (or the time limit).
-    MissionOutcome Play();
+    /// `afterDeath`: the castaway died in this mission before (the shop may help).
+    MissionOutcome Play(bool afterDeath = false);
 
     /// The panel showing now, if any.
     std::optional<MissionEnd> PanelShown();
@@ -33,7 +34,9 @@ private:
     void Detonate();
     void Fight();
     /// Buys a firearm for the mission in the HUD's shop when the money is there, and takes it in hand.
-    void Arm();
+    void Arm(bool afterDeath);
+    /// One item of the HUD's shop by clicks (button, tile, "Buy", "Back"); false when the money is short.
+    bool Buy(const std::string& item, long price);
 
     Bot& m_bot;
     double m_timeLimit;
