@@ -162,15 +162,7 @@ bool Bot::WalkStep(const Point& target, float within, std::vector<Point>& path, 
     const Point me = PlayerPosition();
     if (FlatDistance(me, target) <= within) return true;
     while (corner + 1 < path.size() && FlatDistance(me, path[corner]) < 0.8f) ++corner;
-    const Point& goal = path.empty() ? target : path[corner];
-    const float dx = goal.x - me.x, dz = goal.z - me.z;
-    const float distance = std::max(std::hypot(dx, dz), 0.001f);
-    // The stick is held in the camera's frame, as a player holding it toward the goal would.
-    const float yaw = CameraYawDegrees() * kPi / 180.0f;
-    const float fx = std::sin(yaw), fz = std::cos(yaw);
-    const float rx = fz, rz = -fx;
-    const float ux = dx / distance, uz = dz / distance;
-    Stick(ux * rx + uz * rz, ux * fx + uz * fz);
+    SteerToward(path.empty() ? target : path[corner]);
     Step(4);
     // Stuck against something: jump over it; stuck for long, hold the jump to fly over.
     if (FlatDistance(PlayerPosition(), m_lastProgress) > 0.5f) {
@@ -190,6 +182,46 @@ bool Bot::WalkStep(const Point& target, float within, std::vector<Point>& path, 
     return false;
 }
 
+void Bot::SteerToward(const Point& goal) {
+    const Point me = PlayerPosition();
+    const float dx = goal.x - me.x, dz = goal.z - me.z;
+    const float distance = std::max(std::hypot(dx, dz), 0.001f);
+    // The stick is held in the camera's frame, as a player holding it toward the goal would.
+    const float yaw = CameraYawDegrees() * kPi / 180.0f;
+    const float fx = std::sin(yaw), fz = std::cos(yaw);
+    const float rx = fz, rz = -fx;
+    const float ux = dx / distance, uz = dz / distance;
+    Stick(ux * rx + uz * rz, ux * fx + uz * fz);
+}
+
+std::optional<Point> Bot::WalkEndShortOf(const Point& target) {
+    const Point from = PlayerPosition();
+    const json answer = m_game.Ask({{"cmd", "navpath"}, {"from", {from.x, from.y, from.z}}, {"to", {target.x, target.y, target.z}}});
+    if (!answer.value("ok", false) || answer["corners"].empty()) return std::nullopt;
+    const Point end = PointOf(answer["corners"].back());
+    // The mesh runs on under the water too (the sea floor): a path that goes down there does not arrive.
+    bool dry = true;
+    for (const json& c : answer["corners"]) dry = dry && PointOf(c).y > WaterTop() + 0.3f;
+    const bool arrives = dry && answer.value("status", "") == "complete" && FlatDistance(end, target) <= 2.0f &&
+                         std::fabs(end.y - target.y) <= 3.0f;
+    if (arrives) return std::nullopt;
+    return end;
+}
+
+float Bot::WaterTop() {
+    if (!m_waterTop) {
+        m_waterTop = -1e9f;
+        const json sea = m_game.Ask({{"cmd", "get"}, {"object", "SeaVolume"}, {"component", "BoxCollider"}});
+        if (auto at = PositionOf("SeaVolume"); at && sea.value("ok", false)) {
+            const json& f = sea["fields"];
+            m_waterTop = at->y + PointOf(f["center"]).y + PointOf(f["size"]).y / 2;
+        }
+    }
+    return *m_waterTop;
+}
+
+void Bot::Hold(const std::string& button, bool down) { Ask({{"cmd", "button"}, {"name", button}, {"down", down}}); }
+
 void Bot::Press(const std::string& button, int frames) {
     Ask({{"cmd", "button"}, {"name", button}, {"down", true}});
     Step(frames);
@@ -207,18 +239,23 @@ bool Bot::ClickObject(const std::string& path) {
 }
 
 bool Bot::CloseAd(int frames) {
+    // An ad shows its close button only after a while: once one is drawn, wait for that (up to 20 s).
+    constexpr int kCloseButtonWait = 1200;
+    bool showing = false;
     for (int f = 0;; f += 10) {
         const json drawn = m_game.Ask({{"cmd", "widgets"}});
+        showing = false;
         for (const json& w : drawn.value("widgets", json::array())) {
             const std::string path = w.value("object", "");
-            // An interstitial's close button ("/FakeInterstitial(Clone)/Close"), as a player sees it.
-            const bool ad = path.find("Interstitial") != std::string::npos;
-            if (ad && path.size() > 6 && path.compare(path.size() - 6, 6, "/Close") == 0 && ClickObject(path)) {
+            // An interstitial and its close button ("/FakeInterstitial(Clone)/Close"), as a player sees them.
+            if (path.find("Interstitial") == std::string::npos) continue;
+            showing = true;
+            if (path.size() > 6 && path.compare(path.size() - 6, 6, "/Close") == 0 && ClickObject(path)) {
                 Step(5);
                 return true;
             }
         }
-        if (f >= frames) return false;
+        if (f >= (showing ? kCloseButtonWait : frames)) return false;
         Step(10);
     }
 }

@@ -54,6 +54,12 @@ public:
     /// The corners of a navmesh path from the player to `target` (just the target when there is none).
     std::vector<Point> PathTo(const Point& target, bool* complete = nullptr);
 
+    /// Where the walk toward `target` ends on the navmesh when walking does not get there (a ship's
+    /// deck, a wall top): the place to fly from. Nothing when the path arrives.
+    std::optional<Point> WalkEndShortOf(const Point& target);
+    /// The top of the sea's volume (touching it kills the castaway); very low when there is none.
+    float WaterTop();
+
     // What the bot does.
     void Stick(float horizontal, float vertical);
     void TurnToward(const Point& target);
@@ -61,6 +67,10 @@ public:
     /// Returns true when within `within`; false after `maxFrames` or when `stop` says so.
     template <class Stop>
     bool WalkTo(const Point& target, float within, int maxFrames, Stop stop);
+    /// Flies with the jetpack (the jump held) toward `target`, steering with the stick; true when
+    /// down within `within` of it.
+    template <class Stop>
+    bool FlyTo(const Point& target, float within, int maxFrames, Stop stop);
     void Press(const std::string& button, int frames);
     void Fire(int frames);
     bool ClickObject(const std::string& path);
@@ -75,6 +85,9 @@ public:
 
 private:
     bool WalkStep(const Point& target, float within, std::vector<Point>& path, size_t& corner);
+    /// Holds the stick toward `goal` in the camera's frame.
+    void SteerToward(const Point& goal);
+    void Hold(const std::string& button, bool down);
 
     GameConnection& m_game;
     double m_speed;
@@ -85,6 +98,7 @@ private:
     long m_pacedFrom = 0;
     Point m_lastProgress;
     int m_stuckFrames = 0;
+    std::optional<float> m_waterTop;
     int m_sampleEvery = 0;
     long m_nextSample = 0;
     std::function<void()> m_sample;
@@ -110,6 +124,30 @@ bool Bot::WalkTo(const Point& target, float within, int maxFrames, Stop stop) {
     }
     Stick(0, 0);
     return false;
+}
+
+template <class Stop>
+bool Bot::FlyTo(const Point& target, float within, int maxFrames, Stop stop) {
+    Hold("Jump", true);
+    bool arrived = false;
+    for (int f = 0; f < maxFrames && !stop(); f += 4) {
+        const Point me = PlayerPosition();
+        const float across = FlatDistance(me, target);
+        // Climb until above the goal, then let go over it and drop onto it.
+        if (across <= within && me.y >= target.y - 0.5f) {
+            Hold("Jump", false);
+            Stick(0, 0);
+            Step(60);
+            arrived = FlatDistance(PlayerPosition(), target) <= within + 1.0f;
+            break;
+        }
+        Hold("Jump", me.y < target.y + 4.0f || across > 6.0f);
+        SteerToward(target);
+        Step(4);
+    }
+    Hold("Jump", false);
+    Stick(0, 0);
+    return arrived;
 }
 
 }  // namespace saltmarrow::autoplay

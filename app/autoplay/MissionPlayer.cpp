@@ -17,6 +17,19 @@ std::string MissionPlayer::TypeShown() {
     return "enemies";
 }
 
+template <class Stop>
+bool MissionPlayer::Reach(const Point& target, float within, int maxFrames, Stop stop) {
+    const std::optional<Point> end = m_bot.WalkEndShortOf(target);
+    if (!end) return m_bot.WalkTo(target, within, maxFrames, stop);
+    if (!m_jetpack) m_jetpack = Buy("Jetpack", 1000);
+    // Along the path to its end, but never into the water: from the water's edge it is the jetpack.
+    const float edge = m_bot.WaterTop() + 1.0f;
+    const bool atEdge = !m_bot.WalkTo(*end, 1.5f, maxFrames, [&] { return stop() || m_bot.PlayerPosition().y < edge; }) &&
+                        !stop() && m_bot.PlayerPosition().y < edge;
+    if (!atEdge && stop()) return false;
+    return m_jetpack ? m_bot.FlyTo(target, within, 900, stop) : m_bot.WalkTo(target, within, 240, stop);
+}
+
 std::optional<MissionEnd> MissionPlayer::PanelShown() {
     if (m_bot.Active("MissionCompletePanel")) return MissionEnd::completed;
     if (m_bot.Active("FinishGamePanel")) return MissionEnd::finished;
@@ -30,6 +43,7 @@ MissionOutcome MissionPlayer::Play(bool afterDeath) {
     m_deadline = m_bot.frame() + static_cast<long>(m_timeLimit * 60);
     m_stuckReason.clear();
     m_bought.clear();
+    m_jetpack = false;
     // The start panel goes by itself.
     for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) {
         m_bot.CloseAd(0);  // an ad before the mission stops the clock until it is closed
@@ -38,7 +52,7 @@ MissionOutcome MissionPlayer::Play(bool afterDeath) {
     m_bot.Step(10);
     m_bot.CloseAd(0);
     const std::string missionType = TypeShown();
-    if (missionType == "enemies") Arm(afterDeath);
+    Arm(missionType == "enemies", afterDeath);
     while (!Over()) {
         if (m_bot.Carried()) {
             // A boat ride: hands off until the boat lets the castaway go ashore.
@@ -71,7 +85,7 @@ void MissionPlayer::Deliver(const std::string& carriedComponent) {
         if (carriedComponent == "DeliveryObject" && m_bot.Field(path, "DeliveryObject", "havePackage") == true) continue;
         auto at = m_bot.PositionOf(path);
         if (!at || FlatDistance(*at, m_bot.PlayerPosition()) < 1.2f) continue;
-        if (!m_bot.WalkTo(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
+        if (!Reach(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
             m_stuckReason = "could not reach the package at " + path;
         return;
     }
@@ -84,7 +98,7 @@ void MissionPlayer::Deliver(const std::string& carriedComponent) {
     const std::string path = targets.front()["path"].get<std::string>();
     auto at = m_bot.PositionOf(path);
     if (!at) return m_bot.Step(10);
-    if (!m_bot.WalkTo(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
+    if (!Reach(*at, 1.0f, 1800, [&] { return Over(); }) && !Over())
         m_stuckReason = "could not reach the destination " + path;
     m_bot.Step(10);
 }
@@ -100,7 +114,7 @@ void MissionPlayer::Detonate() {
     auto at = m_bot.PositionOf(path);
     if (!at) return m_bot.Step(10);
     // Plant the charge: the countdown shows once it is down.
-    if (!m_bot.WalkTo(*at, 1.0f, 2400, [&] { return Over() || m_bot.Active("BombTimer"); }) && !Over() &&
+    if (!Reach(*at, 1.0f, 2400, [&] { return Over() || m_bot.Active("BombTimer"); }) && !Over() &&
         !m_bot.Active("BombTimer")) {
         m_stuckReason = "could not reach the place to plant the charge, " + path;
         return;
@@ -135,10 +149,10 @@ bool MissionPlayer::Buy(const std::string& item, long price) {
     return true;
 }
 
-void MissionPlayer::Arm(bool afterDeath) {
+void MissionPlayer::Arm(bool fight, bool afterDeath) {
     // The shotgun for the crowds that close in, the pistol musket when the money is short; lent for
     // this mission, so the weapon button goes on to it from the pistol.
-    if (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100)) m_bot.Press("ChangeWeapon", 2);
+    if ((fight || afterDeath) && (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100))) m_bot.Press("ChangeWeapon", 2);
     // Killed here before: this time with the mission's Godmode, as a player short of patience would.
     if (afterDeath) Buy("Godmode", 2000);
 }

@@ -34,7 +34,11 @@ private:
     void Detonate();
     void Fight();
     /// Buys a firearm for the mission in the HUD's shop when the money is there, and takes it in hand.
-    void Arm(bool afterDeath);
+    void Arm(bool fight, bool afterDeath);
+    /// Walks to `target`, or, where the navmesh does not go (a ship's deck, a wall top), walks to where
+    /// it ends and flies the rest with the jetpack (bought in the shop if need be).
+    template <class Stop>
+    bool Reach(const Point& target, float within, int maxFrames, Stop stop);
     /// One item of the HUD's shop by clicks (button, tile, "Buy", "Back"); false when the money is short.
     bool Buy(const std::string& item, long price);
 
@@ -43,6 +47,7 @@ private:
     long m_deadline = 0;
     std::string m_stuckReason;
     std::string m_bought;
+    bool m_jetpack = false;
 };
 
 }  // namespace saltmarrow::autoplay
