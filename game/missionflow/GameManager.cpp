@@ -10,6 +10,7 @@
 #include "game/objectives/MissionTarget.h"
 #include "game/objectives/PlayerSpawnPoint.h"
 #include "player/CameraPlayerFollow.h"
+#include "player/boats/BoatTransform.h"
 #include "player/PlayerController.h"
 #include "ui/AtlasManager.h"
 
@@ -232,6 +233,11 @@ engine::Routine GameManager::SettleOnNavMesh(int id, bool rebuild) {
     engine::NavigationWorld& nav = engine::NavigationSystem::Instance().world();
     if (!m_spawnPoint || !playerObject || !nav.hasMesh() || m_leaving) co_return;
     const engine::Vector3 spawn = m_spawnPoint->transform()->position();
+    // A ride ashore starts aboard a landing boat at sea: the boat carries the player to the mesh.
+    for (BoatTransform* boat : engine::FindObjectsOfType<BoatTransform>()) {
+        const engine::Vector3 b = boat->transform()->position();
+        if (std::hypot(b.x - spawn.x, b.z - spawn.z) <= kSpawnAboardBoat && std::fabs(b.y - spawn.y) <= kSpawnAboardBoat) co_return;
+    }
     engine::NavMeshHit hit;
     if (nav.SamplePosition(spawn, kSpawnOnNavMesh, &hit)) co_return;
     if (nav.SamplePosition(spawn, kSpawnSnapRadius, &hit)) {

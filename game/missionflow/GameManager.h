@@ -46,6 +46,8 @@ public:
     /// A spawn point this close to the navigation mesh stands on it; one within the
     /// snap radius is moved onto it with a warning; one farther off cannot be played.
     static constexpr float kSpawnOnNavMesh = 1.5f;
+    /// A spawn point this close to a landing boat is aboard it (the boat takes the player ashore).
+    static constexpr float kSpawnAboardBoat = 3.0f;
     static constexpr float kSpawnSnapRadius = 6.0f;
 
     /// The controller of the loaded game scene (the last one created).
