@@ -139,8 +139,15 @@ void Lifecycle::RefreshHierarchyActive(GameObject* go, bool parentActive) {
             }
         }
     }
-    std::vector<Transform*> children = go->transform()->children();
-    for (Transform* child : children) RefreshHierarchyActive(child->gameObject(), go->m_activeInHierarchy);
+    // The children as they were (handlers may re-parent them), kept on one shared
+    // stack so that switching pooled objects on and off allocates nothing.
+    static std::vector<Transform*> s_children;
+    const size_t first = s_children.size();
+    const auto& children = go->transform()->children();
+    s_children.insert(s_children.end(), children.begin(), children.end());
+    const size_t end = s_children.size();
+    for (size_t i = first; i < end; ++i) RefreshHierarchyActive(s_children[i]->gameObject(), go->m_activeInHierarchy);
+    s_children.resize(first);
 }
 
 void Lifecycle::SetEnabled(Component* c, bool enabled) {

@@ -29,7 +29,7 @@ void Collider::SetSharedMaterialPath(const std::string& assetPath) {
 }
 
 void Collider::OnEnable() { PhysicsSystem::Instance().Add(*this); }
-void Collider::OnDisable() { PhysicsSystem::Instance().Remove(*this); }
+void Collider::OnDisable() { PhysicsSystem::Instance().Remove(*this, false); }
 void Collider::OnDestroy() { PhysicsSystem::Instance().Remove(*this); }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {

@@ -38,8 +38,9 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// World bounds; empty at the object's position when not in the world.
     PhysicsBounds bounds() const;
-    /// Whether the collider takes part in the simulation right now.
-    bool isInWorld() const { return m_handle.valid(); }
+    /// Whether the collider takes part in the simulation right now (a switched-off
+    /// one keeps its world entry, parked, but takes no part).
+    bool isInWorld() const { return m_handle.valid() && m_systemSlot >= 0; }
     ColliderHandle physicsHandle() const { return m_handle; }
     bool IsCharacterCollider() const { return IsCharacter(); }
 

@@ -85,12 +85,21 @@ Collider* PhysicsSystem::ColliderOf(ColliderHandle h) const {
 
 // ---------------------------------------------------------------- registration
 
+// Only bodies switched on count; a parked one keeps its entry but holds no colliders
+// that are still on.
 Rigidbody* PhysicsSystem::NearestBody(const Collider& c) const {
     for (const Transform* t = c.transform(); t; t = t->parent()) {
         Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
-        if (rb && rb->m_handle.valid()) return rb;
+        if (rb && rb->m_handle.valid() && rb->m_systemSlot >= 0) return rb;
     }
     return nullptr;
+}
+
+void PhysicsSystem::ResolveBelow(GameObject& root) {
+    root.VisitHierarchy([this](GameObject* go) {
+        for (const auto& comp : go->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_systemSlot >= 0) Resolve(*c);
+    });
 }
 
 void PhysicsSystem::Add(Collider& c) {
@@ -98,6 +107,18 @@ void PhysicsSystem::Add(Collider& c) {
     c.m_systemSlot = int(m_colliders.size());
     m_colliders.push_back(&c);
     m_freshColliders.emplace_back(&c);
+    if (c.m_handle.valid()) {
+        if (m_world.IsValid(c.m_handle)) {
+            // Parked: onto the body it belongs to now, fields and pose brought up to
+            // date while still off, then back on.
+            Resolve(c);
+            SyncCollider(c);
+            m_world.SetColliderEnabled(c.m_handle, true);
+            return;
+        }
+        c.m_handle = {};  // the world was cleared while it was off
+        c.m_attached = nullptr;
+    }
     const int layer = c.gameObject()->layer();
     c.m_appliedLayer = layer;
     c.m_cachedParent = c.transform()->parent();
@@ -127,18 +148,21 @@ void PhysicsSystem::Add(Collider& c) {
     c.m_handle = m_world.CreateCollider(d);
 }
 
-void PhysicsSystem::Remove(Collider& c) {
-    if (c.m_systemSlot < 0) return;
-    SwapRemove(m_colliders, c);
-    if (c.m_handle.valid()) {
+void PhysicsSystem::Remove(Collider& c, bool destroy) {
+    const bool registered = c.m_systemSlot >= 0;
+    if (!registered && !(destroy && c.m_handle.valid())) return;
+    if (registered) SwapRemove(m_colliders, c);
+    const bool park = !destroy && !dynamic_cast<CharacterController*>(&c);
+    if (c.m_handle.valid() && registered) {
         // Touches end now, while both sides still exist; the one leaving is
         // only named to the others.
         c.m_leaving = true;
         m_world.SetColliderEnabled(c.m_handle, false);
         DispatchEvents();
-        m_world.DestroyCollider(c.m_handle);
         c.m_leaving = false;
     }
+    if (park) return;  // kept, switched off, with its body
+    if (c.m_handle.valid()) m_world.DestroyCollider(c.m_handle);
     c.m_handle = {};
     c.m_attached = nullptr;
 }
@@ -148,6 +172,18 @@ void PhysicsSystem::Add(Rigidbody& b) {
     b.m_systemSlot = int(m_bodies.size());
     m_bodies.push_back(&b);
     m_freshBodies.emplace_back(&b);
+    if (b.m_handle.valid()) {
+        if (m_world.IsValid(b.m_handle)) {
+            // Parked: it comes back into the world at the next sync, where its
+            // transform is then, once its colliders are back on too.
+            b.m_unparkPending = true;
+            b.m_hasMoveTarget = false;
+            ResolveBelow(*b.gameObject());
+            return;
+        }
+        b.m_handle = {};  // the world was cleared while it was off
+    }
+    b.m_unparkPending = false;
     RigidbodyDesc d;
     d.pose = PoseOf(b.transform());
     d.mass = b.mass;
@@ -168,18 +204,42 @@ void PhysicsSystem::Add(Rigidbody& b) {
     }
     b.m_pendingVelocity = b.m_pendingAngularVelocity = Vector3(0.0f);
     // Colliders below it now belong to it.
-    for (Collider* c : b.gameObject()->GetComponentsInChildren<Collider>(true))
-        if (c->m_systemSlot >= 0) Resolve(*c);
+    ResolveBelow(*b.gameObject());
 }
 
-void PhysicsSystem::Remove(Rigidbody& b) {
-    if (b.m_systemSlot < 0) return;
-    SwapRemove(m_bodies, b);
-    BodyHandle h = b.m_handle;
+void PhysicsSystem::Remove(Rigidbody& b, bool destroy) {
+    const bool registered = b.m_systemSlot >= 0;
+    if (!registered && !(destroy && b.m_handle.valid())) return;
+    if (registered) SwapRemove(m_bodies, b);
+    b.m_unparkPending = false;
+    const BodyHandle h = b.m_handle;
+    if (!destroy && h.valid()) {
+        // Switched off with its object (or on the way out), its colliders go out
+        // with it and stay compounded; the body alone switched off lets go of
+        // those still on.
+        if (b.gameObject()->activeInHierarchy() && !b.IsDestroyRequested())
+            for (size_t i = 0; i < m_colliders.size(); ++i)
+                if (m_colliders[i]->m_attached.get() == &b) Resolve(*m_colliders[i]);
+        m_world.ParkBody(h);
+        b.m_pendingVelocity = b.m_pendingAngularVelocity = Vector3(0.0f);
+        return;
+    }
     b.m_handle = {};
-    for (Collider* c : m_colliders)
-        if (c->m_attached.get() == &b) Resolve(*c);
+    for (size_t i = 0; i < m_colliders.size(); ++i)
+        if (m_colliders[i]->m_attached.get() == &b) Resolve(*m_colliders[i]);
     m_world.DestroyBody(h);
+}
+
+void PhysicsSystem::Unpark(Rigidbody& b) {
+    b.m_unparkPending = false;
+    const PhysicsPose pose = PoseOf(b.transform());
+    m_world.UnparkBody(b.m_handle, pose);
+    b.m_lastWritten = pose;
+    if (!b.isKinematic) {
+        if (b.m_pendingVelocity != Vector3(0.0f)) m_world.SetVelocity(b.m_handle, b.m_pendingVelocity);
+        if (b.m_pendingAngularVelocity != Vector3(0.0f)) m_world.SetAngularVelocity(b.m_handle, b.m_pendingAngularVelocity);
+    }
+    b.m_pendingVelocity = b.m_pendingAngularVelocity = Vector3(0.0f);
 }
 
 void PhysicsSystem::Resolve(Collider& c) {
@@ -197,6 +257,7 @@ void PhysicsSystem::Resolve(Collider& c) {
 
 void PhysicsSystem::SyncBody(Rigidbody& b) {
     b.ApplySettings(false);
+    if (b.m_unparkPending) Unpark(b);
     const PhysicsPose now = PoseOf(b.transform());
     if (b.m_hasMoveTarget) {
         b.m_hasMoveTarget = false;
@@ -239,7 +300,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         return;
     }
     Rigidbody* attached = c.m_attached.get();
-    if (c.transform()->parent() != c.m_cachedParent || (attached && !attached->m_handle.valid()) ||
+    if (c.transform()->parent() != c.m_cachedParent || (attached && attached->m_systemSlot < 0) ||
         (!attached && c.m_attached.rawGeneration() != 0))
         Resolve(c);
     attached = c.m_attached.get();

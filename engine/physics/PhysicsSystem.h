@@ -11,6 +11,7 @@ namespace engine {
 
 class Collider;
 class Component;
+class GameObject;
 class Rigidbody;
 class CharacterController;
 
@@ -37,10 +38,14 @@ public:
     int stepCount() const { return m_steps; }
 
     // --- for the fronts ---
+    /// Into the world: made on first use, afterwards switched back on.
     void Add(Collider& collider);
-    void Remove(Collider& collider);
+    /// Out of the world. Switched off (`destroy` false) a collider or body is
+    /// parked whole, so switching it on again allocates nothing (pooled objects);
+    /// destroyed it is gone. Character capsules are always remade.
+    void Remove(Collider& collider, bool destroy = true);
     void Add(Rigidbody& body);
-    void Remove(Rigidbody& body);
+    void Remove(Rigidbody& body, bool destroy = true);
     void DeliverControllerHits(CharacterController& controller);
 
 private:
@@ -49,6 +54,10 @@ private:
     void SyncCollider(Collider& c);
     void SyncCharacter(CharacterController& c);
     void SyncBody(Rigidbody& b);
+    /// A parked body back into the world where its transform is now.
+    void Unpark(Rigidbody& b);
+    /// Re-resolves every registered collider on or below `root`.
+    void ResolveBelow(GameObject& root);
     void WriteBack(Rigidbody& b);
     void Deliver(const PhysicsContactEvent& e);
     void DeliverSide(Collider* self, Collider* other, const PhysicsContactEvent& e, bool selfIsA);

@@ -67,6 +67,7 @@ BodyHandle PhysicsWorld::CreateBody(const RigidbodyDesc& desc) {
     b.colliders.clear();
     b.childColliders.clear();
     b.hasTarget = false;
+    b.parked = false;
     PhysicsPose pose = desc.pose;
     if (!IsFinitePose(pose)) {
         Debug::LogWarning("Physics: body created with a non-finite pose; placed at the origin");
@@ -106,6 +107,48 @@ void PhysicsWorld::DestroyBody(BodyHandle h) {
 }
 
 bool PhysicsWorld::IsValid(BodyHandle h) const { return m_impl->Body(h) != nullptr; }
+
+void PhysicsWorld::ParkBody(BodyHandle h) {
+    BulletWorld& w = *m_impl;
+    BodyRec* b = w.Body(h);
+    if (!b || b->parked) return;
+    TouchBody(h);
+    w.RemoveBodyFromWorld(*b);
+    b->parked = true;
+    b->hasTarget = false;
+    for (uint32_t slot : b->colliders) w.ExitPairsOf(slot);
+}
+
+void PhysicsWorld::UnparkBody(BodyHandle h, const PhysicsPose& pose) {
+    BulletWorld& w = *m_impl;
+    BodyRec* b = w.Body(h);
+    if (!b || !b->parked) return;
+    b->parked = false;
+    b->hasTarget = false;
+    btRigidBody& r = *b->body;
+    r.setLinearVelocity(btVector3(0, 0, 0));
+    r.setAngularVelocity(btVector3(0, 0, 0));
+    r.clearForces();
+    b->velocityBeforeStep = btVector3(0, 0, 0);
+    if (IsFinitePose(pose)) {
+        PhysicsPose p = pose;
+        p.rotation = glm::normalize(p.rotation);
+        r.setWorldTransform(ToBt(p));
+        r.setInterpolationWorldTransform(ToBt(p));
+    } else {
+        Debug::LogWarning("Physics: body switched on at a non-finite pose; kept where it was");
+    }
+    r.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    r.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    w.AddBodyToWorld(*b);
+    if (!b->desc.isKinematic) r.activate(true);
+    TouchBody(h);
+}
+
+bool PhysicsWorld::IsParked(BodyHandle h) const {
+    const BodyRec* b = m_impl->Body(h);
+    return b && b->parked;
+}
 
 PhysicsPose PhysicsWorld::GetBodyPose(BodyHandle h) const {
     const BodyRec* b = m_impl->Body(h);
@@ -256,11 +299,11 @@ void PhysicsWorld::SetKinematic(BodyHandle h, bool kinematic) {
     b->desc.isKinematic = kinematic;
     b->hasTarget = false;
     // Mesh colliders change between triangle mesh (kinematic) and hull (dynamic);
-    // the body lets go of the old shapes first.
+    // the body's compound lets go of the old shapes first.
     w.RemoveBodyFromWorld(*b);
-    b->body->setCollisionShape(nullptr);
-    b->compound = std::make_unique<btCompoundShape>(true, 0);
-    b->body->setCollisionShape(b->compound.get());
+    btCompoundShape& compound = *b->compound;
+    b->body->setCollisionShape(&compound);
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     for (uint32_t slot : b->colliders) {
         ColliderRec& c = *w.colliders[slot];
         if (!c.desc.isTrigger && c.desc.shape.kind == ShapeKind::Mesh) w.BuildShape(c, !kinematic);

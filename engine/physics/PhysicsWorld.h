@@ -42,6 +42,13 @@ public:
     BodyHandle CreateBody(const RigidbodyDesc& desc);
     void DestroyBody(BodyHandle body);
     bool IsValid(BodyHandle body) const;
+    /// Takes the body out of the simulation but keeps it whole (body, shapes,
+    /// settings, colliders): its touches end, nothing moves, hits or is hit.
+    void ParkBody(BodyHandle body);
+    /// Back into the simulation at `pose`, at rest (no velocity, no forces). Neither
+    /// parking nor this allocates.
+    void UnparkBody(BodyHandle body, const PhysicsPose& pose);
+    bool IsParked(BodyHandle body) const;
     PhysicsPose GetBodyPose(BodyHandle body) const;
     /// Teleports the body (no sweep); kinematic bodies get no velocity from it.
     void SetBodyPose(BodyHandle body, const PhysicsPose& pose);

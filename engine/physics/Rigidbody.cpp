@@ -12,11 +12,16 @@ PhysicsWorld& World() { return PhysicsSystem::Instance().world(); }
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (m_systemSlot >= 0) PhysicsSystem::Instance().Remove(*this);
+    if (m_systemSlot >= 0 || m_handle.valid()) PhysicsSystem::Instance().Remove(*this);
 }
 
 void Rigidbody::OnEnable() { PhysicsSystem::Instance().Add(*this); }
-void Rigidbody::OnDisable() { PhysicsSystem::Instance().Remove(*this); }
+void Rigidbody::OnDisable() { PhysicsSystem::Instance().Remove(*this, false); }
+
+bool Rigidbody::Ready() {
+    if (m_unparkPending && m_systemSlot >= 0) PhysicsSystem::Instance().SyncFresh();
+    return InWorld();
+}
 void Rigidbody::OnDestroy() { PhysicsSystem::Instance().Remove(*this); }
 
 void Rigidbody::ApplySettings(bool force) {
@@ -54,39 +59,41 @@ void Rigidbody::ApplySettings(bool force) {
     }
 }
 
-Vector3 Rigidbody::velocity() const { return m_handle.valid() ? World().GetVelocity(m_handle) : m_pendingVelocity; }
+// Velocities given while the body is out of the world (switched off, or just
+// switched on and not yet synced) wait for it and are given when it comes in.
+Vector3 Rigidbody::velocity() const { return InWorld() ? World().GetVelocity(m_handle) : m_pendingVelocity; }
 void Rigidbody::SetVelocity(const Vector3& v) {
     ApplySettings(false);  // a body made kinematic this frame has no velocity to set
-    if (m_handle.valid()) World().SetVelocity(m_handle, v);
+    if (InWorld()) World().SetVelocity(m_handle, v);
     else m_pendingVelocity = v;
 }
 Vector3 Rigidbody::angularVelocity() const {
-    return m_handle.valid() ? World().GetAngularVelocity(m_handle) : m_pendingAngularVelocity;
+    return InWorld() ? World().GetAngularVelocity(m_handle) : m_pendingAngularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     ApplySettings(false);
-    if (m_handle.valid()) World().SetAngularVelocity(m_handle, w);
+    if (InWorld()) World().SetAngularVelocity(m_handle, w);
     else m_pendingAngularVelocity = w;
 }
 Vector3 Rigidbody::position() const {
-    return m_handle.valid() ? World().GetBodyPose(m_handle).position : transform()->position();
+    return InWorld() ? World().GetBodyPose(m_handle).position : transform()->position();
 }
 Quaternion Rigidbody::rotation() const {
-    return m_handle.valid() ? World().GetBodyPose(m_handle).rotation : transform()->rotation();
+    return InWorld() ? World().GetBodyPose(m_handle).rotation : transform()->rotation();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     ApplySettings(false);
-    if (m_handle.valid()) World().AddForce(m_handle, force, mode);
+    if (Ready()) World().AddForce(m_handle, force, mode);
 }
 void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     ApplySettings(false);
-    if (m_handle.valid()) World().AddTorque(m_handle, torque, mode);
+    if (Ready()) World().AddTorque(m_handle, torque, mode);
 }
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& at, ForceMode mode) {
     ApplySettings(false);
-    if (m_handle.valid()) World().AddForceAtPosition(m_handle, force, at, mode);
+    if (Ready()) World().AddForceAtPosition(m_handle, force, at, mode);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& at, float radius, float upwards, ForceMode mode) {
@@ -114,12 +121,12 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     m_hasMoveTarget = true;
 }
 
-bool Rigidbody::IsSleeping() const { return m_handle.valid() && World().IsSleeping(m_handle); }
+bool Rigidbody::IsSleeping() const { return InWorld() && World().IsSleeping(m_handle); }
 void Rigidbody::Sleep() {
-    if (m_handle.valid()) World().Sleep(m_handle);
+    if (Ready()) World().Sleep(m_handle);
 }
 void Rigidbody::WakeUp() {
-    if (m_handle.valid()) World().WakeUp(m_handle);
+    if (Ready()) World().WakeUp(m_handle);
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {

@@ -59,7 +59,12 @@ protected:
 private:
     friend class PhysicsSystem;
     void ApplySettings(bool force);
+    /// In the simulation now: not parked, nor waiting to come back at the next sync.
+    bool InWorld() const { return m_handle.valid() && m_systemSlot >= 0 && !m_unparkPending; }
+    /// Forces need the body itself: one waiting to come back comes back now.
+    bool Ready();
     BodyHandle m_handle;
+    bool m_unparkPending = false;
     // Velocities given before the body exists (scene files set fields before OnEnable).
     Vector3 m_pendingVelocity{0.0f}, m_pendingAngularVelocity{0.0f};
     RigidbodyDesc m_applied;

@@ -20,6 +20,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -29,9 +30,17 @@
 #include <set>
 #include <new>
 
-// Every heap allocation of the process, counted.
+// Every heap allocation of the process, counted: those through operator new and
+// those of the physics library, which has its own allocator.
 namespace {
 std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_physicsAllocations{0};
+void* CountedPhysicsAlloc(std::size_t n) {
+    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+void CountedPhysicsFree(void* p) { std::free(p); }
+long long AllAllocations() { return g_allocations.load() + g_physicsAllocations.load(); }
 }
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -51,6 +60,7 @@ namespace {
 
 bool Start() {
     static bool ok = [] {
+        btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);  // before the first physics object
         RuntimeOptions options;
         options.headless = true;
         auto dir = std::filesystem::temp_directory_path() / "saltmarrow-combat-bench";
@@ -126,17 +136,17 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
                 for (int k = 0; k < perFrame && fired < shots; ++k, ++fired) {
                     const Damageable* target = r.characters[size_t(fired * 7 % 50)];
                     const Vector3 aim = target->transform()->position() + Vector3(0, 1, 0) - Vector3(0, 1.2f, 0);
-                    const long long before = g_allocations.load();
+                    const long long before = AllAllocations();
                     r.gun->RifleAttack(aim);
                     if (measure) {
-                        shotAllocations += g_allocations.load() - before;
+                        shotAllocations += AllAllocations() - before;
                         ++measuredShots;
                     }
                 }
-                const long long before = g_allocations.load();
+                const long long before = AllAllocations();
                 FrameLoop::Tick();
                 if (!measure) continue;
-                frameAllocations += g_allocations.load() - before;
+                frameAllocations += AllAllocations() - before;
                 ++frames;
                 for (const StageTiming& t : FrameLoop::lastTimings()) {
                     if (measured.count(t.stage)) stageMs += t.milliseconds;

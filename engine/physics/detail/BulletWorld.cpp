@@ -222,7 +222,14 @@ void BulletWorld::RemoveColliderFromWorld(ColliderRec& c) {
 
 void BulletWorld::RebuildBody(BodyRec& b) {
     RemoveBodyFromWorld(b);
-    auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
+    // The compound is refilled rather than made anew: out of the world no pair
+    // holds on to its old children, and bodies switched on and off many times a
+    // second (pooled projectiles) then allocate nothing.
+    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
+    btCompoundShape* compound = b.compound.get();
+    b.body->setCollisionShape(compound);
+    while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    compound->recalculateLocalAabb();
     b.childColliders.clear();
     for (uint32_t slot : b.colliders) {
         ColliderRec& c = *colliders[slot];
@@ -239,7 +246,7 @@ void BulletWorld::RebuildBody(BodyRec& b) {
     }
     // One collider at the body's origin is used directly: Bullet only sweeps
     // convex shapes for continuous detection, and a compound is not one.
-    btCollisionShape* shape = compound.get();
+    btCollisionShape* shape = compound;
     if (b.childColliders.size() == 1) {
         const btTransform& t = compound->getChildTransform(0);
         btQuaternion q = t.getRotation();
@@ -247,7 +254,6 @@ void BulletWorld::RebuildBody(BodyRec& b) {
             shape = compound->getChildShape(0);
     }
     b.body->setCollisionShape(shape);
-    b.compound = std::move(compound);
     // Surface of the body: the first solid collider's.
     if (!b.childColliders.empty()) {
         const ColliderRec& first = *colliders[b.childColliders[0]];
@@ -309,7 +315,7 @@ void BulletWorld::UpdateMassProps(BodyRec& b) {
 
 void BulletWorld::AddBodyToWorld(BodyRec& b) {
     btRigidBody& r = *b.body;
-    if (r.getBroadphaseHandle()) return;
+    if (b.parked || r.getBroadphaseHandle()) return;
     const PhysicsPose pose = FromBt(r.getWorldTransform());
     if (!IsFinitePose(pose)) {
         Debug::LogWarning("Physics: body with a non-finite pose left out of the world");

@@ -64,6 +64,9 @@ struct BodyRec {
     std::vector<uint32_t> colliders;       // attached, any kind
     std::vector<uint32_t> childColliders;  // compound child i -> collider slot
     bool hasTarget = false;
+    // Out of the world but kept whole (body, compound, shapes), so switching it on
+    // again costs no allocation.
+    bool parked = false;
     btTransform target;
     btVector3 velocityBeforeStep{0, 0, 0};  // approach speed for enter events
     uint32_t index = 0;

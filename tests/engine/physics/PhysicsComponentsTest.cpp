@@ -376,5 +376,97 @@ TEST_F(PhysicsComponentsTest, VelocitiesFromASceneFileReachTheBody) {
     EXPECT_NEAR(roots[0]->GetComponent<Rigidbody>()->angularVelocity().y, 2.0f, 0.2f);
 }
 
+// A pooled projectile is switched off and on many times a second: its body and
+// collider are parked, not remade, and come back at the new pose, at rest, still
+// colliding. Three ways to switch it off: the object, the body alone, the collider alone.
+TEST_F(PhysicsComponentsTest, ABodySwitchedOffAndOnIsParkedAndComesBackAtRestWhereItNowIs) {
+    enum class Off { Object, Body, Collider };
+    for (Off off : {Off::Object, Off::Body, Off::Collider}) {
+        SCOPED_TRACE(int(off));
+        FrameLoop::ResetRuntime();
+        g_log.clear();
+        Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform()->SetPosition({0, 3, 0});
+        auto* collider = ball->AddComponent<SphereCollider>();
+        collider->radius = 0.5f;
+        auto* rb = ball->AddComponent<Rigidbody>();
+        ball->AddComponent<ContactLog>();
+        Seconds(1.5f);
+        ASSERT_TRUE(Logged("Ground.CollisionEnter:Ball"));
+        const BodyHandle body = rb->physicsHandle();
+        const ColliderHandle shape = collider->physicsHandle();
+        PhysicsWorld& world = PhysicsSystem::Instance().world();
+        const int bodies = world.bodyCount(), colliders = world.colliderCount();
+
+        g_log.clear();
+        switch (off) {
+        case Off::Object: ball->SetActive(false); break;
+        case Off::Body: rb->SetEnabled(false); break;
+        case Off::Collider: collider->SetEnabled(false); break;
+        }
+        FrameLoop::Step(1);
+        // Its touch with the ground ends; nothing is made or lost in the world.
+        EXPECT_TRUE(Logged("Ground.CollisionExit:Ball"));
+        EXPECT_EQ(world.bodyCount(), bodies);
+        EXPECT_EQ(world.colliderCount(), colliders);
+        RaycastHit hit;
+        if (off != Off::Body) EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, 1 << ball->layer()) &&
+                                           hit.collider.get() == collider);
+
+        // Placed elsewhere, turned and pushed while off: none of it carries over but the place.
+        ball->transform()->SetPositionAndRotation({6, 4, 0}, Quat::Euler(0, 90, 0));
+        rb->SetVelocity({0, 0, 0});
+        switch (off) {
+        case Off::Object: ball->SetActive(true); break;
+        case Off::Body: rb->SetEnabled(true); break;
+        case Off::Collider: collider->SetEnabled(true); break;
+        }
+        EXPECT_EQ(rb->physicsHandle(), body) << "the same body, not a new one";
+        EXPECT_EQ(collider->physicsHandle(), shape);
+        EXPECT_EQ(collider->attachedRigidbody(), rb);
+        EXPECT_EQ(world.bodyCount(), bodies);
+        EXPECT_EQ(world.colliderCount(), colliders);
+        // (A body that stayed on follows its moved transform at the next step.)
+        ASSERT_TRUE(Physics::Raycast({rb->position().x, 10, 0}, {0, -1, 0}, hit, 20));
+        EXPECT_EQ(hit.collider.get(), collider) << "seen by queries at once";
+        if (off != Off::Collider) {
+            EXPECT_NEAR(rb->position().x, 6.0f, 1e-4f);
+            EXPECT_NEAR(rb->position().y, 4.0f, 1e-4f);
+            EXPECT_EQ(rb->velocity(), Vector3(0.0f));
+            EXPECT_EQ(rb->angularVelocity(), Vector3(0.0f));
+        }
+        // It falls from there and lands again.
+        g_log.clear();
+        Seconds(1.5f);
+        EXPECT_TRUE(Logged("Ground.CollisionEnter:Ball"));
+        EXPECT_NEAR(ball->transform()->position().x, 6.0f, 0.05f);
+        EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
+    }
+}
+
+TEST_F(PhysicsComponentsTest, AParkedBodyTakesTheVelocityGivenWhileOffAndDiesWithItsObject) {
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 50, 0});
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    FrameLoop::Step(1);
+    PhysicsWorld& world = PhysicsSystem::Instance().world();
+    const int bodies = world.bodyCount(), colliders = world.colliderCount();
+    ball->SetActive(false);
+    rb->SetVelocity({3, 0, 0});  // as a copy's fields are set before it wakes
+    EXPECT_EQ(rb->velocity(), Vector3(3, 0, 0));
+    ball->SetActive(true);
+    FrameLoop::Step(60);
+    EXPECT_NEAR(ball->transform()->position().x, 3.0f, 0.3f);
+    // Destroyed while parked: its world entries go with it.
+    ball->SetActive(false);
+    Destroy(ball);
+    FrameLoop::Step(1);
+    EXPECT_EQ(world.bodyCount(), bodies - 1);
+    EXPECT_EQ(world.colliderCount(), colliders - 1);
+}
+
 }  // namespace
 }  // namespace engine::test
