@@ -222,6 +222,7 @@ void Lifecycle::RequestDestroy(Object* object, float delay) {
 void Lifecycle::TickDelayedDestroys() {
     if (g.delayed.empty()) return;
     float now = Time::time();
+    if (std::none_of(g.delayed.begin(), g.delayed.end(), [now](const DelayedDestroy& d) { return d.due <= now; })) return;
     std::vector<DelayedDestroy> due;
     auto it = std::stable_partition(g.delayed.begin(), g.delayed.end(),
                                     [now](const DelayedDestroy& d) { return d.due > now; });
@@ -368,7 +369,20 @@ void Lifecycle::Reset() {
     g.holes = 0;
 }
 
+void Lifecycle::CancelDelayedDestroys(GameObject* root) {
+    if (!root || g.delayed.empty()) return;
+    auto below = [root](Object* o) {
+        const auto* c = dynamic_cast<Component*>(o);
+        const auto* go = c ? c->gameObject() : dynamic_cast<GameObject*>(o);
+        for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject() == root) return true;
+        return false;
+    };
+    std::erase_if(g.delayed, [&](const DelayedDestroy& d) { return !d.object.get() || below(d.object.get()); });
+}
+
 void Destroy(Object* object, float delay) { Lifecycle::RequestDestroy(object, delay); }
+void CancelDelayedDestroys(GameObject* root) { Lifecycle::CancelDelayedDestroys(root); }
 void DestroyImmediate(Object* object) { Lifecycle::DestroyNow(object); }
 
 }  // namespace engine

@@ -30,6 +30,7 @@ public:
     static void RequestDestroy(Object* object, float delay);
     static void DestroyNow(Object* object);
     static void TickDelayedDestroys();
+    static void CancelDelayedDestroys(GameObject* root);
     static void FlushDestroyed();
     static bool HasPendingDestroys();
 

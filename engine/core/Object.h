@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class GameObject;
+
 class Object {
 public:
     Object();
@@ -35,6 +37,9 @@ private:
 /// Destroys a game object (with its children) or a component at the end of the
 /// frame, or after `delay` seconds of game time.
 void Destroy(Object* object, float delay = 0.0f);
+/// Forgets the delayed destroys of `root`, of everything below it and of their
+/// components (an object going back to its pool is not to be destroyed later).
+void CancelDelayedDestroys(GameObject* root);
 /// Destroys at once. Only for code outside the frame (tools, tests, teardown).
 void DestroyImmediate(Object* object);
 /// Keeps a root game object (or a component's object) alive across scene loads.

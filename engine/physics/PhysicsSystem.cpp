@@ -29,6 +29,11 @@ bool Moved(const PhysicsPose& a, const PhysicsPose& b) {
     return std::min(glm::length(a.rotation - b.rotation), glm::length(a.rotation + b.rotation)) > 1e-4f;
 }
 
+// The same for scales: a scale carried through a parent and back is not bit-equal.
+bool Rescaled(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b) > 1e-5f * std::max(1.0f, glm::length(b));
+}
+
 PhysicsPose Relative(const PhysicsPose& parent, const PhysicsPose& child) {
     Quaternion inv = glm::inverse(parent.rotation);
     return {inv * (child.position - parent.position), glm::normalize(inv * child.rotation)};
@@ -311,7 +316,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
         c.m_appliedPose = pose;
     }
     const Vector3 scale = c.transform()->lossyScale();
-    if (scale != c.m_appliedScale || !SameShape(c.BuildShape(scale), c.m_appliedShape)) {
+    if (Rescaled(scale, c.m_appliedScale) || !SameShape(c.BuildShape(c.m_appliedScale), c.m_appliedShape)) {
         c.m_appliedScale = scale;
         c.m_appliedShape = c.BuildShape(scale);
         m_world.SetColliderShape(c.m_handle, c.m_appliedShape);

@@ -34,8 +34,16 @@ void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
     t.Field("count", &ParticleBurst::count);
 }
 
-void ParticleSystem::Awake() {
-    if (playOnAwake) Play();
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    if (!playOnAwake) return;
+    Stop(true);
+    Play();
+}
+
+void ParticleSystem::OnDisable() {
+    Renderer::OnDisable();
+    Stop(true);
 }
 
 void ParticleSystem::Play() {

@@ -52,7 +52,10 @@ public:
     /// Advances the simulation (Update calls it with the frame time).
     void Simulate(float dt);
 
-    void Awake() override;
+    /// Playing on awake means from the start each time it is switched on (pooled
+    /// effects shown again); switched off, its particles are gone.
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     Bounds bounds() const override;
     void CollectDraws(const RenderView& view, RenderQueue& queue) override;

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/serialize/Instantiate.h"
+#include "kit/EffectPool.h"
 
 #include <array>
 #include <cmath>
@@ -81,12 +81,7 @@ Vector3 CameraLinePosition(const Vector3& fallback) {
 
 engine::GameObject* SpawnEffect(const engine::GameObject* effect, const Vector3& position,
                                 const engine::Quaternion& rotation, float lifetime) {
-    if (!effect) return nullptr;
-    engine::GameObject* copy = engine::Instantiate(effect, position, rotation);
-    if (!copy) return nullptr;
-    copy->SetActive(true);
-    engine::Destroy(copy, lifetime);
-    return copy;
+    return kit::EffectPool::Show(effect, position, rotation, lifetime);
 }
 
 bool OutsideWorld(const Vector3& p) {

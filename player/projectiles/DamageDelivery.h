@@ -35,7 +35,7 @@ int AreaDamage(const engine::Vector3& centre, float radius, int layerMask, const
 /// its anchor and a little below; `fallback` without a follow camera.
 engine::Vector3 CameraLinePosition(const engine::Vector3& fallback);
 
-/// A shown copy of an effect template with no parent, destroyed `lifetime` seconds later.
+/// A shown copy of an effect template with no parent, back in its pool `lifetime` seconds later.
 engine::GameObject* SpawnEffect(const engine::GameObject* effect, const engine::Vector3& position,
                                 const engine::Quaternion& rotation, float lifetime);
 

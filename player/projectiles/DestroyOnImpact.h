@@ -15,6 +15,8 @@ public:
     float destroyTime = 2;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
+    /// Shown again from a pool: it may go again.
+    void OnEnable() override { m_scheduled = false; }
 
     static void Reflect(engine::TypeBuilder<DestroyOnImpact>& t);
 

@@ -3,6 +3,7 @@
 #include "player/projectiles/DamageDelivery.h"
 
 #include "kit/Ballistics.h"
+#include "kit/EffectPool.h"
 #include "kit/RandomAudioPlayer.h"
 
 #include "engine/core/GameObject.h"
@@ -12,7 +13,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
 
 namespace saltmarrow {
@@ -76,13 +76,14 @@ void Grenade::PlayExplosionSound() {
     if (!player) return;
     engine::GameObject* source = player->gameObject();
     if (fromPool) {
-        // A pooled projectile keeps its own player for the next time: a copy sounds this one.
-        source = engine::Instantiate(source, source->transform()->position(), source->transform()->rotation());
+        // A pooled projectile keeps its own player for the next time: a pooled copy sounds this one.
+        source = kit::EffectPool::Show(source, source->transform()->position(), source->transform()->rotation(), 2.0f);
         if (!source) return;
         player = source->GetComponent<kit::RandomAudioPlayer>();
-    } else {
-        source->transform()->SetParent(nullptr, true);
+        if (player) player->PlayRandomClip();
+        return;
     }
+    source->transform()->SetParent(nullptr, true);
     source->SetActive(true);
     if (player) player->PlayRandomClip();
     engine::Destroy(source, 2.0f);

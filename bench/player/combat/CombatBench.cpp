@@ -1,12 +1,15 @@
 // Cost of combat: 1,000 pooled musket balls and 100 rockets with their
 // explosions among 50 damageable characters, with the shipped projectile
 // prefabs. Reports the frame's physics and projectile stages (FixedUpdate,
-// PhysicsStep, PhysicsCallbacks, Update) and the heap allocations made by each
-// shot (loading from the pool and launching) and by each whole frame.
+// PhysicsStep, PhysicsCallbacks, Update), the heap allocations made by each
+// shot (loading from the pool and launching) and by each whole frame, and
+// whether the pools grew after the warm-up or kept anything out at the end.
 //   saltmarrow_combat_bench
 #include "bench/support/GameBenchTypes.h"
 #include "player/damage/Damageable.h"
 #include "player/weapons/RangeWeapon.h"
+
+#include "kit/EffectPool.h"
 
 
 #include "engine/core/FrameLoop.h"
@@ -123,13 +126,15 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
     const std::set<FrameStage> measured = {FrameStage::FixedUpdate, FrameStage::PhysicsStep, FrameStage::PhysicsCallbacks,
                                            FrameStage::Update};
     double stageMs = 0, frameMs = 0;
-    long long shotAllocations = 0, frameAllocations = 0, measuredShots = 0, frames = 0;
+    long long shotAllocations = 0, frameAllocations = 0, framePhysicsAllocations = 0, measuredShots = 0, frames = 0;
+    long long growth = 0, stillOut = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Range r = Build(projectile, poolSize);
         state.ResumeTiming();
         // The first volley is the warm-up; the pools are sized for what is in flight at
         // once (about 156 balls, 66 rockets), so neither grows.
+        int pooledAfterWarmUp = 0;
         for (int pass = 0; pass < 2; ++pass) {
             const bool measure = pass == 1;
             for (int fired = 0; fired < shots;) {
@@ -143,24 +148,38 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
                         ++measuredShots;
                     }
                 }
-                const long long before = AllAllocations();
+                const long long before = AllAllocations(), physicsBefore = g_physicsAllocations.load();
                 FrameLoop::Tick();
                 if (!measure) continue;
                 frameAllocations += AllAllocations() - before;
+                framePhysicsAllocations += g_physicsAllocations.load() - physicsBefore;
                 ++frames;
                 for (const StageTiming& t : FrameLoop::lastTimings()) {
                     if (measured.count(t.stage)) stageMs += t.milliseconds;
                     frameMs += t.milliseconds;
                 }
             }
-            FrameLoop::Step(120);  // let the last ones land
+            FrameLoop::Step(180);  // let the last ones land and their effects end
+            // Nothing leaks: every projectile and effect is back, and no pool grew after the warm-up.
+            const int pooled = r.gun->projectilePool()->count() + kit::EffectPool::copies();
+            if (measure) {
+                growth += pooled - pooledAfterWarmUp;
+                stillOut += (r.gun->projectilePool()->count() - r.gun->projectilePool()->freeCount()) +
+                            kit::EffectPool::showing();
+            }
+            pooledAfterWarmUp = pooled;
         }
         state.counters["pool_size"] = r.gun->projectilePool() ? r.gun->projectilePool()->count() : 0;
+        state.counters["effect_copies"] = kit::EffectPool::copies();
     }
     state.counters["ms_physics_and_projectiles"] = benchmark::Counter(stageMs / std::max<long long>(1, frames));
     state.counters["ms_frame"] = benchmark::Counter(frameMs / std::max<long long>(1, frames));
     state.counters["allocations_per_shot"] = benchmark::Counter(double(shotAllocations) / std::max<long long>(1, measuredShots));
     state.counters["allocations_per_frame"] = benchmark::Counter(double(frameAllocations) / std::max<long long>(1, frames));
+    state.counters["physics_allocations_per_frame"] =
+        benchmark::Counter(double(framePhysicsAllocations) / std::max<long long>(1, frames));
+    state.counters["pool_growth"] = double(growth);
+    state.counters["still_out"] = double(stillOut);
 }
 
 // 1,000 musket balls, 20 a frame (50 frames), from a pool of 192.
