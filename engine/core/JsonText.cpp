@@ -47,7 +47,61 @@ std::optional<Json> Parse(const std::string& text, std::string* error, JsonLimit
         return std::nullopt;
     }
 }
+// Counts nesting as it streams (the limit holds without a scan first) and keeps
+// the parser's own reason for a refusal.
+class LimitedEvents final : public JsonEvents {
+public:
+    LimitedEvents(JsonEvents& inner, int maxDepth) : m_inner(inner), m_maxDepth(maxDepth) {}
+
+    bool null() override { return m_inner.null(); }
+    bool boolean(bool v) override { return m_inner.boolean(v); }
+    bool number_integer(number_integer_t v) override { return m_inner.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) override { return m_inner.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) override { return m_inner.number_float(v, s); }
+    bool string(string_t& v) override { return m_inner.string(v); }
+    bool binary(binary_t& v) override { return m_inner.binary(v); }
+    bool key(string_t& v) override { return m_inner.key(v); }
+    bool start_object(std::size_t n) override { return Deeper() && m_inner.start_object(n); }
+    bool end_object() override { return --m_depth, m_inner.end_object(); }
+    bool start_array(std::size_t n) override { return Deeper() && m_inner.start_array(n); }
+    bool end_array() override { return --m_depth, m_inner.end_array(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        m_error = ValidUtf8(e.what());
+        return false;
+    }
+
+    const std::string& error() const { return m_error; }
+
+private:
+    bool Deeper() {
+        if (++m_depth <= m_maxDepth) return true;
+        m_error = "document nested deeper than " + std::to_string(m_maxDepth) + " levels";
+        return false;
+    }
+
+    JsonEvents& m_inner;
+    int m_maxDepth;
+    int m_depth = 0;
+    std::string m_error;
+};
 }  // namespace
+
+bool ReadJsonEvents(const std::string& text, JsonEvents& events, std::string* error, JsonLimits limits) {
+    if (text.size() > limits.maxBytes) {
+        if (error) *error = "document too large (" + std::to_string(text.size()) + " bytes)";
+        return false;
+    }
+    LimitedEvents limited(events, limits.maxDepth);
+    bool ok = false;
+    try {
+        ok = nlohmann::json::sax_parse(text, &limited);
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("cannot read the document: ") + ValidUtf8(e.what());
+        return false;
+    }
+    if (!ok && error && !limited.error().empty()) *error = limited.error();
+    return ok;
+}
 
 std::optional<nlohmann::json> ParseJson(const std::string& text, std::string* error, JsonLimits limits) {
     return Parse<nlohmann::json>(text, error, limits);

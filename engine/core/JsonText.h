@@ -24,6 +24,16 @@ std::optional<nlohmann::json> ParseJson(const std::string& text, std::string* er
 std::optional<nlohmann::json> ParseJsonFile(const std::filesystem::path& file, std::string* error = nullptr,
                                             JsonLimits limits = {});
 
+/// What a streamed read reports, event by event (nlohmann's SAX interface): a
+/// reader fills its own records without building a document.
+using JsonEvents = nlohmann::json_sax<nlohmann::json>;
+
+/// Streams outside text through `events` under the same limits and errors as
+/// ParseJson, without building a document. False when the text is refused or
+/// when `events` stopped the read (an event returned false); `error` then holds
+/// the reason, or is left as it was when the reader stopped on its own.
+bool ReadJsonEvents(const std::string& text, JsonEvents& events, std::string* error = nullptr, JsonLimits limits = {});
+
 /// The same for documents whose members keep their written order.
 std::optional<nlohmann::ordered_json> ParseOrderedJson(const std::string& text, std::string* error = nullptr,
                                                        JsonLimits limits = {});

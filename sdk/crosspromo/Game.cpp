@@ -1,28 +1,13 @@
 #include "sdk/crosspromo/Game.h"
 
-#include "engine/serialize/JsonMapping.h"
+#include "sdk/crosspromo/CatalogueReader.h"
+
 #include "engine/serialize/TypeRegistry.h"
 #include "platform/app/AppServices.h"
 
 #include <stdexcept>
 
 namespace Ostrel::Core::CrossPromotion {
-
-namespace {
-
-constexpr size_t kMaxCatalogueBytes = 4u << 20;
-constexpr int kMaxCatalogueDepth = 16;
-
-// Null members count as absent, as the catalogue's writer leaves out nothing.
-void DropNulls(nlohmann::json& object) {
-    if (!object.is_object()) return;
-    for (auto it = object.begin(); it != object.end();) {
-        if (it->is_null()) it = object.erase(it);
-        else ++it;
-    }
-}
-
-}  // namespace
 
 void Advertisement::Reflect(engine::TypeBuilder<Advertisement>& t) {
     t.Field("format", &Advertisement::format);
@@ -104,25 +89,9 @@ std::vector<Game*> GameCollectionFile::GetAdvertisedGamesForThisGame(const Game&
 }
 
 GameCollectionFile GameCollectionFile::Parse(const std::string& text) {
-    std::string error;
-    auto json = engine::ParseJson(text, &error, {kMaxCatalogueBytes, kMaxCatalogueDepth});
-    if (!json) throw std::runtime_error(error);
-    if (!json->is_object()) throw std::runtime_error("The catalogue is not a JSON object");
-    DropNulls(*json);
-    std::vector<bool> hasAndroid, hasIos;
-    if (auto games = json->find("Games"); games != json->end() && games->is_array()) {
-        for (auto& g : *games) {
-            DropNulls(g);
-            hasAndroid.push_back(g.is_object() && g.contains("AdvertisedGamesAndroid"));
-            hasIos.push_back(g.is_object() && g.contains("AdvertisedGamesiOS"));
-        }
-    }
     GameCollectionFile file;
-    if (!engine::FromJson(*json, file, &error)) throw std::runtime_error(error);
-    for (size_t i = 0; i < file.Games.size() && i < hasAndroid.size(); ++i) {
-        file.Games[i].hasAdvertisedGamesAndroid = hasAndroid[i];
-        file.Games[i].hasAdvertisedGamesiOS = hasIos[i];
-    }
+    std::string error;
+    if (!ReadCatalogue(text, file, error)) throw std::runtime_error(error);
     return file;
 }
 

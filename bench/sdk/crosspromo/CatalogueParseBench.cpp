@@ -42,7 +42,8 @@ BENCHMARK(BM_ParseCatalogue)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The floor: the JSON library's own parse of the same text, without the mapping.
+// For comparison: the JSON library building its document of the same text (what
+// the catalogue reader no longer does).
 namespace {
 void BM_JsonParseFloor(benchmark::State& state) {
     const std::string text = Catalogue(static_cast<int>(state.range(0)));
