@@ -435,7 +435,9 @@ void GLDevice::BeginPass(const CameraPass& pass) {
         glDisable(GL_SCISSOR_TEST);
     }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // With the opaque draws nearest first, the first surface drawn keeps a tie (the ground
+    // under a dock deck laid flush with it, not the deck poking through).
+    glDepthFunc(GL_LESS);
     glUseProgram(m->meshProgram);
     Matrix4x4 vpm = pass.projection * pass.view;
     glUniformMatrix4fv(m->uViewProjection, 1, GL_FALSE, &vpm[0][0]);

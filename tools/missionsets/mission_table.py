@@ -3,7 +3,7 @@
 figures of docs/benchmarks.md (between its mission-figures markers) and a picture of every mission's
 start in docs/images/missions/.
 
-    xvfb-run -s "-screen 0 1280x720x24" python3 tools/missionsets/mission_table.py build/test/app/saltmarrow [--missions 1-40] [--no-pictures]
+    xvfb-run -s "-screen 0 1280x720x24" python3 tools/missionsets/mission_table.py build/test/app/saltmarrow [--missions 1-40] [--jobs 3] [--no-pictures]
 
 For each mission 1-40: the island, type and target, what its object set holds (counted from the set's
 prefab: enemies by kind, allies, emplacements, boats), and four figures taken in the real game:
@@ -17,7 +17,7 @@ prefab: enemies by kind, allies, emplacements, boats), and four figures taken in
   frames timed one by one, with the render stage's share and the draws and triangles of a frame;
 - resident memory at that moment, headless and drawn.
 
-Headless runs go three at a time; drawn runs one at a time (llvmpipe uses every core). The load average
+Headless runs go `--jobs` at a time (3; 1 on a busy machine); drawn runs one at a time (llvmpipe uses every core). The load average
 is noted with each drawn figure: other builds on the machine slow llvmpipe down."""
 import concurrent.futures
 import json
@@ -205,7 +205,8 @@ def main():
     pictures = None if "--no-pictures" in sys.argv else os.path.join(ROOT, "docs", "images", "missions")
     if pictures:
         os.makedirs(pictures, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+    jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 3
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         headless = dict(zip(ids, pool.map(lambda i: measure_headless(exe, i), ids)))
     results = {}
     for i in ids:
