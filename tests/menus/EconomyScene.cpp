@@ -21,6 +21,8 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/DataFolder.h"
 
+#include <chrono>
+
 namespace menutest {
 
 using namespace engine;
@@ -103,7 +105,7 @@ void EconomyScene::DrainQueue() {
 
 std::vector<platform::StoredEvent> EconomyScene::StoredEvents(const std::string& name) {
     DrainQueue();
-    EXPECT_TRUE(analytics->Flush());
+    EXPECT_TRUE(analytics->Flush(std::chrono::seconds(60)));  // generous: a loaded machine writes slowly
     std::vector<platform::StoredEvent> events;
     for (platform::StoredEvent& e : platform::AnalyticsStore::ReadAll(analyticsDatabase))
         if (name.empty() || e.name == name) events.push_back(std::move(e));
