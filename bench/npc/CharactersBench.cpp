@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Graphics.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
@@ -55,13 +56,17 @@ template <typename Body>
 void RunFrames(benchmark::State& state, Body&& perFrame) {
     std::map<FrameStage, double> totals;
     int frames = 0;
+    double drawn = 0;
     for (auto _ : state) {
         perFrame();
         FrameLoop::Tick();
         for (const StageTiming& t : FrameLoop::lastTimings()) totals[t.stage] += t.milliseconds;
+        drawn += Graphics::stats().instances;
         ++frames;
     }
     Report(state, totals, frames);
+    // Instances the cameras drew (all cameras of a frame together): how much of the scene survived culling.
+    state.counters["drawn"] = benchmark::Counter(drawn / std::max(1, frames));
 }
 
 void BM_AnimatedRigs(benchmark::State& state) {

@@ -207,10 +207,12 @@ void Animator::HandRootMotion(float deltaTime) {
         t->SetRotation(t->rotation() * m_deltaRotation);
     }
     if (!gameObject()) return;
-    std::vector<Ref<Component>> comps;
-    for (const auto& c : gameObject()->components()) comps.emplace_back(c.get());
-    for (const Ref<Component>& c : comps)
-        if (Component* comp = c.get(); comp && comp->isActiveAndEnabled()) comp->OnAnimatorMove();
+    // By index over the components there were when it began (no copy of the list on every step);
+    // the object is checked after every call, since one may destroy it.
+    Ref<GameObject> go(gameObject());
+    const size_t count = go->components().size();
+    for (size_t i = 0; i < count && go && i < go->components().size(); ++i)
+        if (Component* comp = go->components()[i].get(); comp && comp->isActiveAndEnabled()) comp->OnAnimatorMove();
 }
 
 void Animator::OnStateCallback(const StateCallbackArgs& a) {

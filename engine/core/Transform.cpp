@@ -11,11 +11,37 @@ namespace engine {
 
 Transform::~Transform() = default;
 
+namespace {
+uint64_t g_changeStamp = 1;
+}
+
+// A node's world values are computed from its parent's, so a clean node has clean ancestors and a dirty
+// node has dirty descendants: the walk stops at the first dirty node, and a frame that moves every bone
+// of a rig visits each transform once instead of once per changed ancestor.
 void Transform::MarkDirty() {
-    hasChanged = true;
-    if (m_worldDirty) return;  // descendants of a dirty node are dirty already
+    if (m_worldDirty) return;
     m_worldDirty = true;
+    ++m_worldVersion;
     for (Transform* c : m_children) c->MarkDirty();
+}
+
+void Transform::PlacementChanged() {
+    m_changedAt = ++g_changeStamp;
+    MarkDirty();
+}
+
+bool Transform::hasChanged() const {
+    // Stamps instead of a flag on every descendant: a change high in a hierarchy costs no walk.
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t->m_changedAt > m_changeSeenAt) return true;
+    return false;
+}
+
+void Transform::SetHasChanged(bool changed) {
+    if (changed)
+        m_changedAt = ++g_changeStamp;
+    else
+        m_changeSeenAt = g_changeStamp;
 }
 
 void Transform::UpdateWorld() const {
@@ -61,8 +87,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
         return;
     }
     m_localPosition = p;
-    m_worldDirty = false;  // force the walk below
-    MarkDirty();
+    PlacementChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -85,15 +110,13 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     }
     float len = glm::length(q);
     m_localRotation = len > 1e-6f ? q / len : Quaternion(1, 0, 0, 0);
-    m_worldDirty = false;
-    MarkDirty();
+    PlacementChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (!Vec3::IsFinite(s)) return;
     m_localScale = s;
-    m_worldDirty = false;
-    MarkDirty();
+    PlacementChanged();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -203,8 +226,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         m_localRotation = newParent ? glm::normalize(glm::inverse(newParent->rotation()) * worldRot) : worldRot;
         m_localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
     }
-    m_worldDirty = false;
-    MarkDirty();
+    PlacementChanged();
     Lifecycle::RefreshHierarchyActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true);
 }
 

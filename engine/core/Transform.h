@@ -73,14 +73,22 @@ public:
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
     void DetachChildren();
 
-    /// Set whenever the placement changes; whoever reads it clears it.
-    bool hasChanged = true;
+    /// True once the world placement changed (its own, or an ancestor's, or a new parent) since it was last
+    /// cleared with SetHasChanged(false); whoever reads it clears it.
+    bool hasChanged() const;
+    void SetHasChanged(bool changed);
+
+    /// Changes whenever the world placement may have changed, so a cache of something derived from it
+    /// (a renderer's world bounds) knows when to refresh without reading the matrix.
+    uint32_t worldVersion() const { return m_worldVersion; }
 
 private:
     friend class GameObject;
     friend class Lifecycle;
     friend class Scene;
     void MarkDirty();
+    /// Its own placement changed: stamp it for hasChanged and invalidate the subtree's world values.
+    void PlacementChanged();
     void UpdateWorld() const;
     void RemoveFromParentList();
 
@@ -91,6 +99,10 @@ private:
     std::vector<Transform*> m_children;
 
     mutable bool m_worldDirty = true;
+    uint32_t m_worldVersion = 1;
+    // Change stamps for hasChanged: the node's own last change, and what its reader had seen.
+    uint64_t m_changedAt = 1;
+    uint64_t m_changeSeenAt = 0;
     mutable Matrix4x4 m_localToWorld{1.0f};
     mutable Quaternion m_worldRotation{1, 0, 0, 0};
 };

@@ -34,14 +34,23 @@ public:
     Color color() const { return GetColor("_Color"); }
     void SetColorMain(const Color& c) { SetColor("_Color", c); }
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
+    /// "_Color" and "_MainTex" without a lookup by name, for drawing every renderer every frame.
+    const Color& mainColor() const { return m_mainColor; }
+    const Texture* mainTexturePointer() const { return m_mainTexture; }
     void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
 
-    void SetColor(const std::string& property, const Color& c) { m_colors[property] = c; }
+    void SetColor(const std::string& property, const Color& c) {
+        m_colors[property] = c;
+        if (property == "_Color") m_mainColor = c;
+    }
     Color GetColor(const std::string& property) const;  // white when unset
     bool HasColor(const std::string& property) const { return m_colors.count(property) != 0; }
     void SetFloat(const std::string& property, float v) { m_floats[property] = v; }
     float GetFloat(const std::string& property) const;  // 0 when unset
-    void SetTexture(const std::string& property, std::shared_ptr<Texture> t) { m_textures[property] = std::move(t); }
+    void SetTexture(const std::string& property, std::shared_ptr<Texture> t) {
+        if (property == "_MainTex") m_mainTexture = t.get();
+        m_textures[property] = std::move(t);
+    }
     std::shared_ptr<Texture> GetTexture(const std::string& property) const;
     bool HasProperty(const std::string& property) const;
 
@@ -58,6 +67,8 @@ private:
     std::map<std::string, Color> m_colors;
     std::map<std::string, float> m_floats;
     std::map<std::string, std::shared_ptr<Texture>> m_textures;
+    Color m_mainColor = Color::white();
+    const Texture* m_mainTexture = nullptr;  // owned by m_textures
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ template <typename T> class TypeBuilder;
 
 class MeshFilter : public Component {
 public:
-    std::shared_ptr<Mesh> sharedMesh() const { return m_mesh; }
+    const std::shared_ptr<Mesh>& sharedMesh() const { return m_mesh; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     /// This filter's own copy of the mesh (made on first use) for editing.
     std::shared_ptr<Mesh> mesh();

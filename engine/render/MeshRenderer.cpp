@@ -19,22 +19,47 @@ MeshFilter* MeshRenderer::filter() const {
 
 Bounds MeshRenderer::bounds() const {
     MeshFilter* f = filter();
-    auto mesh = f ? f->sharedMesh() : nullptr;
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
     if (!mesh) return Bounds(transform()->position(), Vector3(0));
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
+bool MeshRenderer::BoundsUpToDate() const {
+    MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    const uint32_t transformVersion = transform()->worldVersion();
+    const Bounds local = mesh ? mesh->bounds() : Bounds();
+    if (m_boundsKept && transformVersion == m_boundsTransformVersion && (mesh != nullptr) == m_boundsHadMesh &&
+        local.center == m_boundsLocal.center && local.extents == m_boundsLocal.extents)
+        return true;
+    m_boundsKept = true;
+    m_boundsTransformVersion = transformVersion;
+    m_boundsHadMesh = mesh != nullptr;
+    m_boundsLocal = local;
+    return false;
+}
+
 bool MeshRenderer::drawnElsewhere() const { return m_batch && m_batch->intact(); }
 
-void MeshRenderer::CollectDraws(const RenderView& view, RenderQueue& queue) {
+const Mesh* MeshRenderer::drawnMesh() const {
     MeshFilter* f = filter();
-    auto mesh = f ? f->sharedMesh() : nullptr;
-    if (!mesh || mesh->triangles.empty()) return;
-    DrawItem item;
-    item.mesh = mesh.get();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    return mesh && !mesh->triangles.empty() ? mesh : nullptr;
+}
+
+Renderer::FrameDrawKind MeshRenderer::FrameDraw(DrawItem& item) {
+    const Mesh* mesh = drawnMesh();
+    if (!mesh) return FrameDrawKind::Nothing;
+    item.mesh = mesh;
     ResolveLook(item.color, item.texture, item.shading);
     item.model = transform()->localToWorldMatrix();
     item.sortingOrder = sortingOrder;
+    return FrameDrawKind::Item;
+}
+
+void MeshRenderer::CollectDraws(const RenderView& view, RenderQueue& queue) {
+    DrawItem item;
+    if (FrameDraw(item) != FrameDrawKind::Item) return;
     item.distance = glm::distance(view.position, Vector3(item.model[3]));
     queue.Add(item);
 }

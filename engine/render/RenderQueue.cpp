@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <functional>
 
 namespace engine {
 
@@ -33,22 +33,38 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
 }  // namespace
 
 void RenderQueue::Submit(GraphicsDevice& device) {
-    m_order.resize(m_items.size());
-    std::iota(m_order.begin(), m_order.end(), 0u);
-    std::stable_sort(m_order.begin(), m_order.end(), [&](uint32_t ia, uint32_t ib) {
-        const DrawItem& a = m_items[ia];
-        const DrawItem& b = m_items[ib];
-        bool ta = IsTransparent(a.shading), tb = IsTransparent(b.shading);
-        if (ta != tb) return !ta;
+    // Sorted on a compact copy of the keys (the items are large), with the index as the last key so equal
+    // items keep the order they came in without a stable sort's scratch buffer.
+    m_keys.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const DrawItem& it = m_items[i];
+        SortKey& k = m_keys[i];
+        k.transparent = IsTransparent(it.shading);
+        k.shading = int(it.shading);
+        k.sortingOrder = it.sortingOrder;
+        k.distance = std::isnan(it.distance) ? 0.0f : it.distance;  // NaN would break the ordering
+        k.texture = it.texture;
+        k.mesh = it.mesh;
+        k.doubleSided = it.doubleSided;
+        k.index = uint32_t(i);
+    }
+    std::sort(m_keys.begin(), m_keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
         // Opaque ones are ordered too: a large surface given a later order (the sea) is drawn
         // after what stands on it, so the depth test spares shading what is hidden.
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (ta) return a.distance > b.distance;  // far first
-        if (a.shading != b.shading) return a.shading < b.shading;
-        if (a.texture != b.texture) return a.texture < b.texture;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.doubleSided < b.doubleSided;
+        if (a.transparent) {
+            if (a.distance != b.distance) return a.distance > b.distance;  // far first
+        } else {
+            if (a.shading != b.shading) return a.shading < b.shading;
+            if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
+            if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+            if (a.doubleSided != b.doubleSided) return a.doubleSided < b.doubleSided;
+        }
+        return a.index < b.index;
     });
+    m_order.resize(m_keys.size());
+    for (size_t i = 0; i < m_keys.size(); ++i) m_order[i] = m_keys[i].index;
     // Runs of one look and mesh; the opaque ones drawn nearest first within their sorting order.
     m_runs.clear();
     for (size_t i = 0; i < m_order.size();) {
@@ -64,9 +80,12 @@ void RenderQueue::Submit(GraphicsDevice& device) {
     const auto firstTransparent = std::find_if(m_runs.begin(), m_runs.end(), [&](const Run& r) {
         return IsTransparent(m_items[m_order[r.begin]].shading);
     });
-    std::stable_sort(m_runs.begin(), firstTransparent, [](const Run& a, const Run& b) {
+    // Run starts are distinct, so ordering ties by them keeps the sort stable without a scratch buffer.
+    std::sort(m_runs.begin(), firstTransparent, [](const Run& a, const Run& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.nearest < b.nearest;
+        const float na = std::isnan(a.nearest) ? 0.0f : a.nearest, nb = std::isnan(b.nearest) ? 0.0f : b.nearest;
+        if (na != nb) return na < nb;
+        return a.begin < b.begin;
     });
     for (const Run& run : m_runs) {
         const DrawItem& first = m_items[m_order[run.begin]];

@@ -48,7 +48,7 @@ struct DrawItem {
 
 class RenderQueue {
 public:
-    void Add(const DrawItem& item) { m_items.push_back(item); }
+    DrawItem& Add(const DrawItem& item) { return m_items.emplace_back(item); }
     /// Sets the near distance of the items added since `firstItem` (a renderer's bounds).
     void SetNearDistance(size_t firstItem, float distance) {
         for (size_t i = firstItem; i < m_items.size(); ++i) m_items[i].nearDistance = distance;
@@ -62,7 +62,18 @@ public:
     void Submit(GraphicsDevice& device);
 
 private:
+    struct SortKey {
+        bool transparent;
+        bool doubleSided;
+        int shading;
+        int sortingOrder;
+        float distance;
+        const Texture* texture;
+        const Mesh* mesh;
+        uint32_t index;
+    };
     std::vector<DrawItem> m_items;
+    std::vector<SortKey> m_keys;
     std::vector<DrawInstance> m_instances;
     struct Run {
         size_t begin, end;

@@ -25,11 +25,11 @@ std::shared_ptr<Material> Renderer::material() {
 }
 
 void Renderer::ResolveLook(Color& color, const Texture*& texture, ShadingModel& shading) const {
-    const Material& m = *sharedMaterial();
+    const Material& m = m_shared ? *m_shared : *Material::Default();
     shading = m.shading;
     if (m_block.isEmpty()) {  // the common case: no lookups by name
-        color = m.color();
-        texture = m.mainTexture().get();
+        color = m.mainColor();
+        texture = m.mainTexturePointer();
         return;
     }
     color = m_block.HasColor("_Color") ? m_block.GetColor("_Color") : m.color();

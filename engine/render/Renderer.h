@@ -36,11 +36,11 @@ public:
 
     /// World-space box around what is drawn.
     virtual Bounds bounds() const = 0;
-    /// bounds() computed once per rendered frame and shared by every camera of it
-    /// (nothing moves between the cameras of one frame).
+    /// bounds() shared by every camera of a rendered frame (nothing moves between the cameras of one
+    /// frame), and kept across frames while BoundsUpToDate() says nothing they depend on changed.
     const Bounds& renderBounds() const {
         if (m_boundsFrame != s_renderedFrames) {
-            m_renderBounds = bounds();
+            if (!BoundsUpToDate()) m_renderBounds = bounds();
             m_boundsFrame = s_renderedFrames;
         }
         return m_renderBounds;
@@ -55,6 +55,11 @@ public:
     LODGroup* lodGroup() const;
     int lodLevel() const { return m_lodLevel; }
 
+    /// How a renderer draws: the same single item for every view, made once per rendered frame by
+    /// FrameDraw (the scene renderer then culls and queues it per camera without asking again), or
+    /// CollectDraws per view.
+    enum class FrameDrawKind { PerView, Item, Nothing };
+    virtual FrameDrawKind FrameDraw(DrawItem& /*item*/) { return FrameDrawKind::PerView; }
     /// Skipped by the scene renderer (drawn by a static batch instead).
     virtual bool drawnElsewhere() const { return false; }
 
@@ -68,6 +73,9 @@ public:
     static void CountRenderedFrame() { ++s_renderedFrames; }
 
 protected:
+    /// True when the bounds kept from an earlier frame are still right; a renderer that can tell
+    /// remembers here what they depend on. By default they are computed anew every rendered frame.
+    virtual bool BoundsUpToDate() const { return false; }
     /// Colour and texture after the property block: "_Color" and "_MainTex".
     void ResolveLook(Color& color, const Texture*& texture, ShadingModel& shading) const;
 

@@ -61,6 +61,49 @@ RenderView MakeView(const Camera& cam, const ViewSetup& setup) {
     return v;
 }
 
+// One renderer as every camera of a frame sees it: gathered once per rendered frame into one flat list, so
+// culling a camera reads this list alone and touches a renderer only when it is drawn per view.
+struct FrameEntry {
+    Renderer* renderer = nullptr;
+    Vector3 center{0, 0, 0};
+    float radius = 0;
+    int layer = 0;
+    int lodLevel = -1;
+    LODGroup* lodGroup = nullptr;
+    bool perView = false;  // CollectDraws per camera; otherwise `item` is its draw
+    bool visible = false;
+    DrawItem item;
+};
+
+std::vector<FrameEntry>& FrameList() {
+    static auto* list = new std::vector<FrameEntry>();  // kept between frames: no allocation once grown
+    return *list;
+}
+
+void GatherFrame(int layersDrawn) {
+    std::vector<FrameEntry>& list = FrameList();
+    list.clear();
+    for (Renderer* r : RenderRegistry::renderers()) {
+        const int layer = r->gameObject()->layer();
+        // The layer test first: what no camera draws need not know where it is.
+        if (layer < 0 || layer >= 32 || (layersDrawn & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
+        FrameEntry& e = list.emplace_back();
+        e.renderer = r;
+        e.layer = layer;
+        e.lodLevel = r->lodLevel();
+        if (e.lodLevel >= 0) e.lodGroup = r->lodGroup();
+        const Renderer::FrameDrawKind kind = r->FrameDraw(e.item);
+        if (kind == Renderer::FrameDrawKind::Nothing) {
+            list.pop_back();
+            continue;
+        }
+        e.perView = kind == Renderer::FrameDrawKind::PerView;
+        const Bounds& b = r->renderBounds();
+        e.center = b.center;
+        e.radius = glm::length(b.extents);
+    }
+}
+
 void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState& lighting, RenderQueue& queue) {
     ViewSetup setup = cam.viewSetup();
     if (setup.pixelRect.width < 1 || setup.pixelRect.height < 1) return;
@@ -80,17 +123,20 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
 
     queue.Clear();
     int visible = 0;
-    for (Renderer* r : RenderRegistry::renderers()) {
-        const int layer = r->gameObject()->layer();
-        // The layer test first: a camera that does not draw the layer need not know where it is.
-        if (layer < 0 || layer >= 32 || (view.cullingMask & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
-        if (r->lodLevel() >= 0 && !LODGroup::Shows(r->lodGroup(), r->lodLevel(), view.position)) continue;
-        const Bounds& b = r->renderBounds();
-        if (!view.Sees(layer, b.center, glm::length(b.extents))) continue;
-        const size_t firstItem = queue.size();
-        r->CollectDraws(view, queue);
-        queue.SetNearDistance(firstItem, std::max(0.0f, glm::distance(view.position, b.center) - glm::length(b.extents)));
-        r->MarkVisible();
+    for (FrameEntry& e : FrameList()) {
+        if (!view.Sees(e.layer, e.center, e.radius)) continue;
+        if (e.lodLevel >= 0 && !LODGroup::Shows(e.lodGroup, e.lodLevel, view.position)) continue;
+        const float nearDistance = std::max(0.0f, glm::distance(view.position, e.center) - e.radius);
+        if (e.perView) {
+            const size_t firstItem = queue.size();
+            e.renderer->CollectDraws(view, queue);
+            queue.SetNearDistance(firstItem, nearDistance);
+        } else {
+            DrawItem& item = queue.Add(e.item);
+            item.distance = glm::distance(view.position, Vector3(item.model[3]));
+            item.nearDistance = nearDistance;
+        }
+        e.visible = true;
         ++visible;
     }
     for (const auto& batch : StaticBatchingUtility::batches()) {
@@ -118,7 +164,9 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
 void SceneRenderer::Render(GraphicsDevice& device) {
     StaticBatch::NextFrame();
     Renderer::CountRenderedFrame();
-    std::vector<Camera*> cams = RenderRegistry::cameras();
+    static auto* camsKept = new std::vector<Camera*>();  // reused: no allocation per frame
+    std::vector<Camera*>& cams = *camsKept;
+    cams = RenderRegistry::cameras();
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
         bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;
@@ -127,6 +175,9 @@ void SceneRenderer::Render(GraphicsDevice& device) {
     bool screenDrawn = false;
     static RenderQueue queue;
     const LightingState lighting = CurrentLighting();
+    int layersDrawn = 0;
+    for (Camera* c : cams) layersDrawn |= c->cullingMask;
+    GatherFrame(layersDrawn);
     for (Camera* c : cams) {
         if (!c->targetTexture && !screenDrawn) {
             // Whatever the first screen camera leaves uncovered should not show stale pixels.
@@ -139,6 +190,8 @@ void SceneRenderer::Render(GraphicsDevice& device) {
         }
         RenderCamera(device, *c, lighting, queue);
     }
+    for (FrameEntry& e : FrameList())
+        if (e.visible) e.renderer->MarkVisible();
     if (!screenDrawn) {
         CameraPass clear;
         clear.viewport = {0, 0, Screen::width(), Screen::height()};

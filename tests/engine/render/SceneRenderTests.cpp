@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -87,6 +89,74 @@ TEST_F(SceneRenderTest, CameraCullsByLayerMaskFrustumAndPerLayerDistances) {
     nearCube->SetEnabled(false);
     EXPECT_EQ(DrawnNow(), 0);
     EXPECT_EQ(Camera::main(), cam);
+}
+
+// Bounds are kept between frames until the transform (its own or an ancestor's) or the mesh changes.
+TEST_F(SceneRenderTest, KeptBoundsFollowEveryChangeThatMovesWhatIsDrawn) {
+    MakeCamera();
+    GameObject* holder = GameObject::Create("holder");
+    MeshRenderer* cube = MakeCube("cube", {0, 0, 10});
+    cube->transform()->SetParent(holder->transform());
+    MeshRenderer* other = MakeCube("other", {0, 0, -30});
+    GameObject* otherHolder = GameObject::Create("other holder");
+    otherHolder->transform()->SetPosition({0, 0, -100});
+    const std::shared_ptr<Mesh> ownMesh = other->GetComponent<MeshFilter>()->mesh();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool cubeSeen, otherSeen;
+    };
+    const Step steps[] = {
+        {"as placed", [] {}, true, false},
+        {"the parent turns away", [&] { holder->transform()->SetRotation(Quat::Euler(0, 180, 0)); }, false, false},
+        {"the parent turns back", [&] { holder->transform()->SetRotation(Quat::identity()); }, true, false},
+        {"the parent moves twice in a frame",
+         [&] {
+             holder->transform()->SetPosition({0, 0, -50});
+             holder->transform()->SetPosition({0, 0, -80});
+         },
+         false, false},
+        {"the parent comes back", [&] { holder->transform()->SetPosition({0, 0, 0}); }, true, false},
+        {"the other's mesh grows into view",
+         [&] {
+             for (Vector3& v : ownMesh->vertices) v.z *= 90;  // from z -30 out to 15 in front
+             ownMesh->MarkChanged();
+         },
+         true, true},
+        {"the other moves under a holder behind it",
+         [&] { other->transform()->SetParent(otherHolder->transform(), false); }, true, false},
+        {"the cube's layer goes out of the mask", [&] { cube->gameObject()->SetLayer(8); }, false, false},
+    };
+    Camera::main()->cullingMask = ~(1 << 8);
+    for (const Step& step : steps) {
+        step.change();
+        FrameLoop::Tick();
+        EXPECT_EQ(cube->isVisible(), step.cubeSeen) << step.what;
+        EXPECT_EQ(other->isVisible(), step.otherSeen) << step.what;
+    }
+}
+
+TEST_F(SceneRenderTest, HasChangedFollowsOwnAndAncestorChangesUntilCleared) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root->transform());
+    GameObject* grandChild = GameObject::Create("grandchild", child->transform());
+    Transform* t = grandChild->transform();
+    EXPECT_TRUE(t->hasChanged());
+    t->SetHasChanged(false);
+    EXPECT_FALSE(t->hasChanged());
+    root->transform()->SetPosition({1, 0, 0});
+    EXPECT_TRUE(t->hasChanged());
+    t->SetHasChanged(false);
+    // Cleared while its world values are still stale, then the root changes again: still seen.
+    root->transform()->SetPosition({2, 0, 0});
+    EXPECT_TRUE(t->hasChanged());
+    t->SetHasChanged(false);
+    child->transform()->localPosition();  // reading changes nothing
+    EXPECT_FALSE(t->hasChanged());
+    t->SetHasChanged(true);
+    EXPECT_TRUE(t->hasChanged());
+    EXPECT_EQ(t->position(), Vector3(2, 0, 0));
 }
 
 TEST_F(SceneRenderTest, PropertyBlockAndMaterialCopyLeaveTheSharedMaterialAlone) {
