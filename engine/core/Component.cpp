@@ -16,7 +16,6 @@ const std::string& EmptyName() {
 
 Component::~Component() { Lifecycle::ComponentRemoved(this); }
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
 
 const std::string& Component::name() const { return m_gameObject ? m_gameObject->name() : EmptyName(); }
 

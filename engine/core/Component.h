@@ -21,7 +21,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return m_gameObject; }
-    Transform* transform() const;
+    /// Kept from when it was added (an object's transform never changes).
+    Transform* transform() const { return m_transform; }
     const std::string& name() const override;
     void SetName(std::string name) override;
 
@@ -94,6 +95,7 @@ private:
     bool IsInvokingImpl(const InvokeKey& key) const;
 
     GameObject* m_gameObject = nullptr;
+    Transform* m_transform = nullptr;
     const std::string* m_typeName = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;

@@ -29,6 +29,7 @@ GameObject* GameObject::CreateIn(Scene* scene, std::string name, Transform* pare
     auto transform = std::make_unique<Transform>();
     go->m_transform = transform.get();
     transform->m_gameObject = go;
+    transform->m_transform = transform.get();
     go->m_components.push_back(std::move(transform));
     if (parent && parent->gameObject()->scene() == scene) {
         go->m_transform->m_parent = parent;
@@ -46,6 +47,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     Component* c = component.get();
     c->m_gameObject = this;
+    c->m_transform = m_transform;
     m_components.push_back(std::move(component));
     Lifecycle::ComponentAdded(c);
     return c;

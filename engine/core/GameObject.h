@@ -59,7 +59,12 @@ public:
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = (layer >= 0 && layer < 32) ? layer : 0; }
+    void SetLayer(int layer) {
+        m_layer = (layer >= 0 && layer < 32) ? layer : 0;
+        ++s_layerChanges;
+    }
+    /// Grows with every SetLayer anywhere: whoever keeps a copy of a layer knows when to read it again.
+    static uint32_t layerChanges() { return s_layerChanges; }
 
     /// True for objects that belong to an asset (prefab templates): they never run.
     bool isTemplate() const;
@@ -83,6 +88,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     std::string m_tag = "Untagged";
     int m_layer = 0;
+    static inline uint32_t s_layerChanges = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     int m_sceneSlot = -1;

@@ -8,12 +8,14 @@ namespace engine {
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     m_mesh = std::move(mesh);
     m_ownsMesh = false;
+    ++s_bindings;
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (!m_ownsMesh) {
         m_mesh = m_mesh ? std::make_shared<Mesh>(*m_mesh) : std::make_shared<Mesh>();
         m_ownsMesh = true;
+        ++s_bindings;
     }
     return m_mesh;
 }

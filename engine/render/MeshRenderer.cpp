@@ -24,9 +24,17 @@ Bounds MeshRenderer::bounds() const {
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
+const Mesh* MeshRenderer::boundMesh() const {
+    if (m_meshSeen != MeshFilter::bindings()) {
+        MeshFilter* f = filter();
+        m_mesh = f ? f->sharedMesh().get() : nullptr;
+        m_meshSeen = MeshFilter::bindings();
+    }
+    return m_mesh;
+}
+
 bool MeshRenderer::BoundsUpToDate() const {
-    MeshFilter* f = filter();
-    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    const Mesh* mesh = boundMesh();
     const uint32_t transformVersion = transform()->worldVersion();
     const Bounds local = mesh ? mesh->bounds() : Bounds();
     if (m_boundsKept && transformVersion == m_boundsTransformVersion && (mesh != nullptr) == m_boundsHadMesh &&
@@ -42,8 +50,7 @@ bool MeshRenderer::BoundsUpToDate() const {
 bool MeshRenderer::drawnElsewhere() const { return m_batch && m_batch->intact(); }
 
 const Mesh* MeshRenderer::drawnMesh() const {
-    MeshFilter* f = filter();
-    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    const Mesh* mesh = boundMesh();
     return mesh && !mesh->triangles.empty() ? mesh : nullptr;
 }
 

@@ -28,10 +28,14 @@ protected:
 private:
     /// The MeshFilter beside it, looked up once (and again after it went).
     MeshFilter* filter() const;
+    /// The filter's mesh, kept until some filter's mesh changes (MeshFilter::bindings).
+    const Mesh* boundMesh() const;
     /// The mesh to draw, or null when there is none or it has no triangles.
     const Mesh* drawnMesh() const;
 
     // What the kept bounds were computed from.
+    mutable const Mesh* m_mesh = nullptr;
+    mutable uint64_t m_meshSeen = 0;
     mutable bool m_boundsKept = false;
     mutable bool m_boundsHadMesh = false;
     mutable uint32_t m_boundsTransformVersion = 0;

@@ -3,6 +3,7 @@
 // renderers may use), an optional own copy made by `material()`, and a property
 // block whose values override the material for this renderer only.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
@@ -44,6 +45,14 @@ public:
             m_boundsFrame = s_renderedFrames;
         }
         return m_renderBounds;
+    }
+    /// Its object's layer, kept until some object's layer is set again.
+    int layer() const {
+        if (m_layerSeen != GameObject::layerChanges() || m_layer < 0) {
+            m_layer = gameObject()->layer();
+            m_layerSeen = GameObject::layerChanges();
+        }
+        return m_layer;
     }
     /// Drawn by some camera in the last rendered frame.
     bool isVisible() const { return m_visibleFrame >= 0 && m_visibleFrame == s_renderedFrames; }
@@ -87,6 +96,8 @@ private:
     Ref<LODGroup> m_lodGroup;
     int m_lodLevel = -1;
     mutable int m_boundsFrame = -1;
+    mutable int m_layer = -1;
+    mutable uint32_t m_layerSeen = 0;
     mutable Bounds m_renderBounds;
     static inline int s_renderedFrames = 0;
 };

@@ -84,7 +84,7 @@ void GatherFrame(int layersDrawn) {
     std::vector<FrameEntry>& list = FrameList();
     list.clear();
     for (Renderer* r : RenderRegistry::renderers()) {
-        const int layer = r->gameObject()->layer();
+        const int layer = r->layer();
         // The layer test first: what no camera draws need not know where it is.
         if (layer < 0 || layer >= 32 || (layersDrawn & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
         FrameEntry& e = list.emplace_back();

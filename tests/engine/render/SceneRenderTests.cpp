@@ -126,6 +126,10 @@ TEST_F(SceneRenderTest, KeptBoundsFollowEveryChangeThatMovesWhatIsDrawn) {
          true, true},
         {"the other moves under a holder behind it",
          [&] { other->transform()->SetParent(otherHolder->transform(), false); }, true, false},
+        {"the cube's filter is given an empty mesh",
+         [&] { cube->GetComponent<MeshFilter>()->SetSharedMesh(std::make_shared<Mesh>()); }, false, false},
+        {"and the cube again",
+         [&] { cube->GetComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube)); }, true, false},
         {"the cube's layer goes out of the mask", [&] { cube->gameObject()->SetLayer(8); }, false, false},
     };
     Camera::main()->cullingMask = ~(1 << 8);
