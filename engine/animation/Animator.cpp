@@ -186,9 +186,8 @@ void Animator::WritePose() {
         if (!ch) continue;
         Transform* bone = m_bones[i].get();
         if (!bone) continue;
-        if (ch & kChannelPosition) bone->SetLocalPosition(pos[i]);
-        if (ch & kChannelRotation) bone->SetLocalRotation(rot[i]);
-        if (ch & kChannelScale) bone->SetLocalScale(scale[i]);
+        bone->SetLocalPose((ch & kChannelPosition) ? &pos[i] : nullptr, (ch & kChannelRotation) ? &rot[i] : nullptr,
+                           (ch & kChannelScale) ? &scale[i] : nullptr);
     }
 }
 

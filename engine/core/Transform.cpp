@@ -119,6 +119,32 @@ void Transform::SetLocalScale(const Vector3& s) {
     PlacementChanged();
 }
 
+void Transform::SetLocalPose(const Vector3* position, const Quaternion* rotation, const Vector3* scale) {
+    bool changed = false;
+    if (position) {
+        if (Vec3::IsFinite(*position)) {
+            m_localPosition = *position;
+            changed = true;
+        } else {
+            Debug::LogWarning("Transform '", name(), "': ignored a non-finite position");
+        }
+    }
+    if (rotation) {
+        if (Quat::IsFinite(*rotation)) {
+            const float len = glm::length(*rotation);
+            m_localRotation = len > 1e-6f ? *rotation / len : Quaternion(1, 0, 0, 0);
+            changed = true;
+        } else {
+            Debug::LogWarning("Transform '", name(), "': ignored a non-finite rotation");
+        }
+    }
+    if (scale && Vec3::IsFinite(*scale)) {
+        m_localScale = *scale;
+        changed = true;
+    }
+    if (changed) PlacementChanged();
+}
+
 Vector3 Transform::lossyScale() const {
     Vector3 s = m_localScale;
     for (Transform* p = m_parent; p; p = p->m_parent) s *= p->m_localScale;

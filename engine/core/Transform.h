@@ -33,6 +33,9 @@ public:
     void SetLocalScale(const Vector3& s);
     Vector3 lossyScale() const;
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    /// Sets whichever of the local position, rotation and scale is given (null: kept) as one change,
+    /// the way an animator writes a bone's pose.
+    void SetLocalPose(const Vector3* position, const Quaternion* rotation, const Vector3* scale);
 
     Vector3 forward() const { return rotation() * Vectors::forward; }
     Vector3 right() const { return rotation() * Vectors::right; }
