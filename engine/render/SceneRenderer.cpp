@@ -70,7 +70,8 @@ struct FrameEntry {
     int layer = 0;
     int lodLevel = -1;
     LODGroup* lodGroup = nullptr;
-    bool perView = false;  // CollectDraws per camera; otherwise `item` is its draw
+    bool asked = false;  // FrameDraw asked (by the first camera that sees it)
+    Renderer::FrameDrawKind kind = Renderer::FrameDrawKind::PerView;
     bool visible = false;
     DrawItem item;
 };
@@ -92,12 +93,6 @@ void GatherFrame(int layersDrawn) {
         e.layer = layer;
         e.lodLevel = r->lodLevel();
         if (e.lodLevel >= 0) e.lodGroup = r->lodGroup();
-        const Renderer::FrameDrawKind kind = r->FrameDraw(e.item);
-        if (kind == Renderer::FrameDrawKind::Nothing) {
-            list.pop_back();
-            continue;
-        }
-        e.perView = kind == Renderer::FrameDrawKind::PerView;
         const Bounds& b = r->renderBounds();
         e.center = b.center;
         e.radius = glm::length(b.extents);
@@ -127,7 +122,13 @@ void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState
         if (!view.Sees(e.layer, e.center, e.radius)) continue;
         if (e.lodLevel >= 0 && !LODGroup::Shows(e.lodGroup, e.lodLevel, view.position)) continue;
         const float nearDistance = std::max(0.0f, glm::distance(view.position, e.center) - e.radius);
-        if (e.perView) {
+        if (!e.asked) {
+            // Made on first sight: what no camera sees this frame is never asked for its look or matrix.
+            e.kind = e.renderer->FrameDraw(e.item);
+            e.asked = true;
+        }
+        if (e.kind == Renderer::FrameDrawKind::Nothing) continue;  // no mesh to draw: not drawn, not visible
+        if (e.kind == Renderer::FrameDrawKind::PerView) {
             const size_t firstItem = queue.size();
             e.renderer->CollectDraws(view, queue);
             queue.SetNearDistance(firstItem, nearDistance);
