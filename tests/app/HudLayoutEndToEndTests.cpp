@@ -15,10 +15,22 @@ bool Inside(const std::string& inner, const std::string& outer) {
     return inner.size() > outer.size() && inner.compare(0, outer.size() + 1, outer + "/") == 0;
 }
 
-void ExpectNoOverlap(std::vector<std::string> args) {
-    args.insert(args.end(), {"--scene", "Game", "--width", "2340", "--height", "1080"});
+bool Apart(const json& a, const json& b) {
+    return a["x"].get<float>() + a["width"].get<float>() <= b["x"].get<float>() ||
+           b["x"].get<float>() + b["width"].get<float>() <= a["x"].get<float>() ||
+           a["y"].get<float>() + a["height"].get<float>() <= b["y"].get<float>() ||
+           b["y"].get<float>() + b["height"].get<float>() <= a["y"].get<float>();
+}
+
+constexpr float kWidth = 2340, kHeight = 1080;
+
+// `where` picks the scene or mission; a mission's HUD comes after its start panel.
+void ExpectNoOverlap(std::vector<std::string> args, std::vector<std::string> where = {"--scene", "Game"},
+                     int frames = 30) {
+    args.insert(args.end(), where.begin(), where.end());
+    args.insert(args.end(), {"--width", "2340", "--height", "1080"});
     GameProcess game(args);
-    game.Request({{"cmd", "step"}, {"frames", 30}});
+    game.Request({{"cmd", "step"}, {"frames", frames}});
     const json all = game.Request({{"cmd", "widgets"}});
     json widgets = json::array();
     for (const json& w : all["widgets"])
@@ -32,12 +44,19 @@ void ExpectNoOverlap(std::vector<std::string> args) {
             const json& b = widgets[j];
             const std::string pa = a["object"], pb = b["object"];
             if (Inside(pa, pb) || Inside(pb, pa)) continue;
-            const bool apart = a["x"].get<float>() + a["width"].get<float>() <= b["x"].get<float>() ||
-                               b["x"].get<float>() + b["width"].get<float>() <= a["x"].get<float>() ||
-                               a["y"].get<float>() + a["height"].get<float>() <= b["y"].get<float>() ||
-                               b["y"].get<float>() + b["height"].get<float>() <= a["y"].get<float>();
-            EXPECT_TRUE(apart) << pa << " covers " << pb;
+            EXPECT_TRUE(Apart(a, b)) << pa << " covers " << pb;
         }
+    }
+    // The minimap takes no pointers, so it is no widget: with the in-game banner it fills the banner's
+    // minimap slot, given as fractions of the screen, and no button may lie on it.
+    const json slot = game.Request({{"cmd", "get"}, {"object", "/BannerInGame/MinimapTarget"}, {"component", "RectTransform"}});
+    if (slot.value("ok", false)) {
+        const json& lo = slot["fields"]["anchorMin"];
+        const json& hi = slot["fields"]["anchorMax"];
+        const json minimap = {{"x", lo["x"].get<float>() * kWidth}, {"y", lo["y"].get<float>() * kHeight},
+                              {"width", (hi["x"].get<float>() - lo["x"].get<float>()) * kWidth},
+                              {"height", (hi["y"].get<float>() - lo["y"].get<float>()) * kHeight}};
+        for (const json& w : widgets) EXPECT_TRUE(Apart(w, minimap)) << w["object"] << " lies on the minimap";
     }
     EXPECT_EQ(buttons, 1) << widgets.dump();
     game.Request({{"cmd", "quit"}});
@@ -47,5 +66,11 @@ void ExpectNoOverlap(std::vector<std::string> args) {
 TEST(HudLayoutEndToEnd, NoTwoButtonsOverlapOnATouchScreen) { ExpectNoOverlap({"--touch"}); }
 
 TEST(HudLayoutEndToEnd, NoTwoButtonsOverlapOnTheDesktop) { ExpectNoOverlap({}); }
+
+// In a mission with every combat button shown (Fort Island's, after the start panel), the pause button
+// still finds room beside the blade button and the banner's minimap.
+TEST(HudLayoutEndToEnd, NoButtonLiesOnAnotherOrTheMinimapInAnArmedMissionOnATouchScreen) {
+    ExpectNoOverlap({"--touch"}, {"--mission", "30"}, 300);
+}
 
 }  // namespace

@@ -449,10 +449,11 @@ def pause_prefab():
         slider("EffectsVolume", -110, "SFXVolume", "Effects", ids),
         go_to("AudioBack", "Back", "Red", -300, options, sprite("GorlundIcons", "Back")),
     ])
-    # On a touch screen there is no Escape: a round pause button below the minimap
-    # (shown only while the touch controls are in use) opens the menu at any time.
+    # On a touch screen there is no Escape: a round pause button left of the minimap, below the cash
+    # (shown only while the touch controls are in use) opens the menu at any time. Below the minimap
+    # there is no room for it: the in-game banner pushes the minimap down onto the blade button.
     touch_pause = obj("TouchPause", [stretch(), {"type": "TouchControlsVisibility"}], [
-        obj("PauseButton", [rect((1, 1), None, (-110, -450), (116, 116)),
+        obj("PauseButton", [rect((1, 1), None, (-500, -200), (100, 100)),
                             image(sprite("GorlundInterface", "ButtonPause"), raycast=True),
                             {"type": "Button", "fields": {"colors": FOCUS,
                                                           "onClick": calls(start_ui, "SwitchPauseState")}}])])
