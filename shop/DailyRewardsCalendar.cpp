@@ -8,11 +8,11 @@
 #include "kit/DailyRewards.h"
 
 #include "engine/core/Debug.h"
-#include "engine/input/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/BackStack.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -66,9 +66,11 @@ void DailyRewardsCalendar::Awake() {
 
 void DailyRewardsCalendar::Start() { Refresh(); }
 
+void DailyRewardsCalendar::OnDestroy() {
+    if (window) engine::ui::BackStack::Remove(window.get());
+}
+
 void DailyRewardsCalendar::Update() {
-    // Escape (or a gamepad's B) leaves the calendar as "Close" does.
-    if (isOpen() && engine::Input::GetButtonDown("Cancel")) Close();
     m_sinceCheck += engine::Time::unscaledDeltaTime();
     if (m_sinceCheck < kClockCheckSeconds) return;
     m_sinceCheck = 0;
@@ -109,6 +111,8 @@ void DailyRewardsCalendar::Open() {
         return;
     }
     window->SetActive(true);
+    // Escape (or a gamepad's B) leaves the calendar as "Close" does.
+    engine::ui::BackStack::Push(window.get(), [this] { Close(); });
     m_shownDay = m_shownClaimed = -1;
     Refresh();
     Select(availableDay() > 0 ? claimButton : closeButton);
@@ -118,6 +122,7 @@ void DailyRewardsCalendar::Open() {
 void DailyRewardsCalendar::Close() {
     if (!isOpen()) return;
     window->SetActive(false);
+    engine::ui::BackStack::Remove(window.get());
     Select(openButton);
     WindowsAnalytics::Closed(kWindowName);
 }

@@ -56,6 +56,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<DailyRewardsCalendar>& t);
 
 private:

@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/BackStack.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -73,11 +74,20 @@ void ShopPanel::OnEnable() {
     for (int i = 0; i < transform()->childCount(); ++i) transform()->GetChild(i)->gameObject()->SetActive(false);
     if (rewardedVideoButton) rewardedVideoButton->SetActive(AdvertisingHelper::IsRewardedReady());
     StartCoroutine(Open());
+    // Escape (or a gamepad's B) leaves the shop as its back button does.
+    engine::ui::BackStack::Push(Window(), [this] { OnButton(nullptr, kBack); });
 }
 
 void ShopPanel::OnDisable() {
+    engine::ui::BackStack::Remove(Window());
     StopAllCoroutines();
     m_warning = {};
+}
+
+// The window the panel shows in: its parent, or the panel itself at the top.
+engine::GameObject* ShopPanel::Window() {
+    engine::Transform* parent = transform()->parent();
+    return parent ? parent->gameObject() : gameObject();
 }
 
 void ShopPanel::OnDestroy() {
@@ -122,8 +132,7 @@ void ShopPanel::OnButton(const ShopItemData* item, const std::string& name) {
     if (name == kWatchVideo) {
         AdvertisingHelper::ShowRewardedVideo(rewardCallback);
     } else if (name == kBack) {
-        engine::Transform* parent = transform()->parent();
-        (parent ? parent->gameObject() : gameObject())->SetActive(false);
+        Window()->SetActive(false);
         engine::Time::SetTimeScale(1);
     } else if (name == kBuy) {
         if (BuyItem(currentItem)) {

@@ -84,6 +84,7 @@ public:
 
 private:
     void OnReward(bool earned);
+    engine::GameObject* Window();
     engine::Routine Open();
     engine::Routine WarnNotEnoughCash();
     const std::vector<ShopItemData>* ActiveList() const;

@@ -7,6 +7,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/BackStack.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -56,6 +57,7 @@ constexpr KeyMap kEditKeys[] = {
 }  // namespace
 
 void UiSystems::FeedLiveInput() {
+    BackStack::HandleBackPress();
     PointerEventSystem* es = PointerEventSystem::current();
     if (!es || !es->useLiveInput) return;
     const InputState& in = Input::state();
@@ -136,6 +138,7 @@ void UiSystems::Uninstall() {
     g_inputSystem = 0;
     g_overlay = 0;
     Live() = LiveState{};
+    BackStack::Clear();
 }
 
 bool UiSystems::isInstalled() { return g_inputSystem != 0; }

@@ -22,6 +22,7 @@
 #include "engine/input/Cursor.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/BackStack.h"
 #include "engine/ui/PointerEventSystem.h"
 
 #include <cmath>
@@ -90,9 +91,10 @@ bool StartUI::PauseButtonWorks() const {
 }
 
 void StartUI::Update() {
-    // Escape also closes the developer console: that press is the console's, not a pause.
+    // Escape also closes the developer console and the topmost open window (the shop,
+    // the calendar): that press is theirs, not a pause.
     const bool console = Ostrel::Core::CommandConsole::IsOpen();
-    const bool consoleHadIt = console || m_consoleWasOpen;
+    const bool consoleHadIt = console || m_consoleWasOpen || engine::ui::BackStack::ClosedThisFrame();
     m_consoleWasOpen = console;
     PlayerInput* input = PlayerInput::Instance();
     if (input && input->Pause() && !consoleHadIt && PauseButtonWorks()) SwitchPauseState();

@@ -1,5 +1,6 @@
 // The way a player goes through the menus, on the real executable and a fresh
-// data folder: consent, splash, menu, the open world, the pause menu, back to
+// data folder: consent, splash, menu, the open world, the pause menu, Escape over
+// the shop, back to
 // the menu, a mission from the list, and quitting from the menu.
 #include "tests/support/GameProcess.h"
 
@@ -95,6 +96,14 @@ TEST(MenusEndToEnd, FromTheFirstStartThroughTheMenusIntoTheGameAndOut) {
     ASSERT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
     EXPECT_EQ(p.TimeScale(), 0.0f);
     p.Press("Escape");
+    EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 1.0f);
+    // Escape over the in-game shop closes the shop, as its back button does, and pauses nothing.
+    EXPECT_TRUE(p.Ask({{"cmd", "click"}, {"object", "/ShopHud/ShopButton"}}).value("clicked", false));
+    ASSERT_TRUE(p.WaitActive("/ShopWindowInGame", 30));
+    EXPECT_EQ(p.TimeScale(), 0.0f);
+    p.Press("Escape");
+    EXPECT_FALSE(p.Active("/ShopWindowInGame"));
     EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
     EXPECT_EQ(p.TimeScale(), 1.0f);
     p.Press("Escape");

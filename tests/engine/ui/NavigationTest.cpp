@@ -1,10 +1,12 @@
 // Keyboard and gamepad focus: arrows and the d-pad move between the widgets a
-// player can see, Return and A press the focused one.
+// player can see, Return and A press the focused one; B (or Escape) closes the
+// topmost open window.
 #include "UiTestScene.h"
 
 #include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/BackStack.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystems.h"
@@ -111,6 +113,54 @@ TEST_F(UiNavigation, GamepadMovesAndPressesButNotWhileThePointerIsLockedForPlay)
     events->SendEditKey(EditKey::Up);
     EXPECT_EQ(Selected(), quit->gameObject());
     EXPECT_EQ(log.size(), 1u);
+}
+
+// Escape and a gamepad's B go to the topmost open window, one window a press,
+// passing over windows switched off or destroyed without closing.
+TEST_F(UiNavigation, BackClosesTheTopmostOpenWindowOnePerPress) {
+    std::vector<std::string> closed;
+    auto open = [&](const char* name) {
+        GameObject* w = GameObject::Create(name);
+        BackStack::Push(w, [&closed, w] {
+            closed.push_back(w->name());
+            w->SetActive(false);
+            BackStack::Remove(w);
+        });
+        return w;
+    };
+    GameObject* shop = open("Shop");
+    GameObject* calendar = open("Calendar");
+    GameObject* switchedOff = open("SwitchedOff");
+    GameObject* gone = open("Gone");
+    switchedOff->SetActive(false);
+    DestroyImmediate(gone);
+    BackStack::Push(shop, [&closed, shop] {  // opened again: now on top
+        closed.push_back(shop->name());
+        shop->SetActive(false);
+    });
+    // What a pause button's update sees in the frame of the press.
+    bool closedInFrame = false;
+    const int seen = FrameLoop::AddSystem(FrameStage::Update, "test.back", [&] { closedInFrame = BackStack::ClosedThisFrame(); });
+    constexpr int kB = 1;
+    auto press = [&](bool pad) {
+        if (pad) Input::state().SetGamepadButton(kB, true);
+        else Input::state().SetKey(KeyCode::Escape, true);
+        FrameLoop::Step(1);
+        const bool closedOne = closedInFrame;
+        if (pad) Input::state().SetGamepadButton(kB, false);
+        else Input::state().SetKey(KeyCode::Escape, false);
+        FrameLoop::Step(1);
+        return closedOne;
+    };
+    EXPECT_TRUE(press(true));
+    EXPECT_EQ(closed, (std::vector<std::string>{"Shop"}));
+    EXPECT_TRUE(press(false));
+    EXPECT_EQ(closed, (std::vector<std::string>{"Shop", "Calendar"}));
+    EXPECT_FALSE(press(false));  // only windows gone without closing are left: a press for someone else
+    EXPECT_EQ(closed.size(), 2u);
+    EXPECT_FALSE(closedInFrame);  // the frame after a press is no press
+    EXPECT_FALSE(BackStack::Contains(calendar));
+    FrameLoop::RemoveSystem(seen);
 }
 
 }  // namespace
