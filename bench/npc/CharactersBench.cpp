@@ -1,7 +1,7 @@
 // Cost of animated characters in the game scene, headless (null renderer):
 //   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips
 //   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player
-// Per-stage milliseconds are reported as counters, and for the pursuit the sight rays cast per scan.
+// Per-stage milliseconds, the instances drawn, and for the pursuit the sight rays cast per scan are counters.
 #include "bench/support/GameBenchTypes.h"
 #include "npc/enemy/EnemyBehaviour.h"
 #include "npc/scanning/TargetScanner.h"
