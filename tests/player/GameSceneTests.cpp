@@ -2,6 +2,8 @@
 #include "IslandBot.h"
 #include "PlayerTestScene.h"
 
+#include "game/ads/BannerInGameTest.h"
+#include "npc/police/WantedStarsController.h"
 #include "player/IslandTerrain.h"
 #include "player/JoyButton.h"
 #include "player/MinimapCamera.h"
@@ -14,7 +16,9 @@
 #include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Automation.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PointerEventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 using namespace saltmarrow;
@@ -66,6 +70,27 @@ TEST_F(GameScene, LoadsWiredAndPlaysOnTheIsland) {
     auto* minimap = FindObjectOfType<MinimapCamera>();
     ASSERT_NE(minimap, nullptr);
     EXPECT_NEAR(minimap->transform()->position().y - player->transform()->position().y, 200.0f, 1e-3f);
+}
+
+// The HUD's row of wanted stars: shown, unlit as an off-centre display is, and among the
+// pieces the in-play banner places.
+TEST_F(GameScene, TheHudShowsItsRowOfWantedStarsWhereTheBannerPlacesThem) {
+    auto* stars = FindObjectOfType<WantedStarsController>();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_TRUE(stars->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(stars->centerScreen);
+    ASSERT_TRUE(stars->wantedDisabled && stars->wantedEnabled);
+    EXPECT_NE(stars->wantedDisabled, stars->wantedEnabled);
+    ASSERT_EQ(stars->wantedStars.size(), 5u);
+    for (const auto& star : stars->wantedStars) {
+        ASSERT_TRUE(star);
+        EXPECT_TRUE(star->gameObject()->activeInHierarchy());
+        EXPECT_EQ(star->sprite, stars->wantedDisabled);
+    }
+    auto* banner = FindObjectOfType<BannerInGameTest>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->WantedLevel.get(), stars->GetComponent<ui::RectTransform>());
+    ASSERT_TRUE(banner->WantedLevelTarget);
 }
 
 TEST_F(GameScene, ABotWalksJumpsOntoARockAndFliesToTheCliffTop) {

@@ -10,6 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "menugen"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "hudgen"))
+import make_wanted_stars  # noqa: E402
 from make_menus import (GOLD, INK, PARCHMENT, WHITE, FOCUS, Ids, button, calls, canvas_root, focus_frame, image,  # noqa: E402
                         label, obj, rect, sprite, stretch, text, write)
 
@@ -241,17 +243,18 @@ def shop_banner():
 def banner_in_game():
     """With banner_in_game on: the banner during play, and the places of the HUD pieces beside it.
     The banner sits at the bottom middle, so only the shop button (bottom right, inside the
-    banner's width) moves, up above it; the bomb timer and the minimap keep their places. The
-    scene points the component at the HUD's own pieces."""
+    banner's width) moves, up above it; the bomb timer, the minimap and the wanted stars under it
+    keep their places. The scene points the component at the HUD's own pieces."""
     ids = Ids()
-    n = {k: ids.take() for k in ("timer", "minimap", "armory")}
+    n = {k: ids.take() for k in ("timer", "minimap", "armory", "wanted")}
     targets = [
         obj("DetonatorTimerTarget", [rect((0.5, 1), None, (0, -180), (375, 135), pivot=(0.5, 1))], oid=n["timer"]),
         obj("MinimapTarget", [rect((0.8143, 0.5506), (0.9865, 0.8512), (0, 0), (0, 0))], oid=n["minimap"]),
         obj("InGameArmoryButtonTarget", [rect((1, 0), None, (-840, 300), (116, 116))], oid=n["armory"]),
+        obj("WantedLevelTarget", [make_wanted_stars.row_rect()], oid=n["wanted"]),
     ]
     fields = {"DetonatorTimerTarget": {"ref": n["timer"]}, "MinimapTarget": {"ref": n["minimap"]},
-              "InGameArmoryButtonTarget": {"ref": n["armory"]}}
+              "InGameArmoryButtonTarget": {"ref": n["armory"]}, "WantedLevelTarget": {"ref": n["wanted"]}}
     return {"objects": [obj("BannerInGame", [stretch(), {"type": "BannerInGameTest", "fields": fields}], targets)]}
 
 
@@ -275,6 +278,7 @@ def add_to_game_scene(assets):
     entries = [{"name": name, "id": oid, "prefab": "Resources/Prefabs/Shop/" + name} for name, oid in SHOP_IDS.items()]
     entries += [
         {"name": "ShopHud", "prefab": "Resources/Prefabs/Shop/ShopHud"},
+        {"name": "WantedStars", "prefab": "Resources/Prefabs/Hud/WantedStars"},
         {"name": "RewardedEquipment", "prefab": "Resources/Prefabs/Shop/RewardedEquipment"},
         {"name": "EconomySounds", "prefab": "Resources/Prefabs/Shop/EconomySounds"},
         # Pointed at the HUD's pieces by their places: they are inner parts of other prefabs.
@@ -282,6 +286,7 @@ def add_to_game_scene(assets):
             {"type": "BannerInGameTest", "existing": True, "fields": {
                 "DetonatorTimer": {"path": "MissionFlow/MissionHud/BombTimer"},
                 "Minimap": {"path": "HUD/MinimapFrame"},
+                "WantedLevel": {"path": "WantedStars/Stars"},
                 "InGameArmoryButton": {"path": "ShopHud/ShopButton"}}}]},
     ]
     present = {o.get("name") for o in scene["objects"]}
