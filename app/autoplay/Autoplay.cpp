@@ -176,7 +176,8 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         results.push_back(r);
         PrintLine(r);
         if (!won) return {o.keepGoing ? expected + 1 : 0};
-        if (outcome.end == MissionEnd::finished || expected >= o.lastMission) return {expected + 1};
+        // A game that draws is slow: the mission it won again is its last, the next starts headless.
+        if (outcome.end == MissionEnd::finished || expected >= o.lastMission || (lastAttempt && draw)) return {expected + 1};
         // Onward through the panel, as a player would.
         bot.CloseAd(120);
         if (!bot.ClickObject(kCompleteContinue)) return {expected + 1};
