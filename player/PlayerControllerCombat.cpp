@@ -252,11 +252,14 @@ void PlayerController::ThrowGrenade() {
 // ---------------------------------------------------------------- ammunition
 
 void PlayerController::ShowAmmunitionText(bool show) {
-    if (ammunitonText) ammunitonText->gameObject()->SetActive(show);
+    if (ammunitonText && ammunitonText->gameObject()->activeSelf() != show) ammunitonText->gameObject()->SetActive(show);
 }
 
 void PlayerController::UpdateAmmunition() {
-    if (RangeWeapon* firearm = activeRangedWeapon()) {
+    RangeWeapon* firearm = activeRangedWeapon();
+    // The count shows only with a firearm that runs out in hand; bare hands or a blade leave it hidden.
+    ShowAmmunitionText(firearm && firearm->maxAmmunition != 0);
+    if (firearm) {
         if (ammunitonText) {
             if (firearm->maxAmmunition != 0) {
                 const int shown = firearm->weaponType == ItemType::remington ? firearm->ammunitionLeft / k_ShotgunPellets

@@ -33,6 +33,7 @@
 #include "player/projectiles/TrailController.h"
 #include "player/weapons/MeleeWeapon.h"
 #include "player/weapons/MuzzleFlash.h"
+#include "player/weapons/AmmunitionReadout.h"
 #include "player/weapons/PlayerArsenal.h"
 #include "player/weapons/RangeWeapon.h"
 #include "player/boats/WorldBoundary.h"
@@ -68,6 +69,7 @@ void RegisterPlayerTypes() {
     r.RegisterRecord<AttackPoint>("AttackPoint");
     r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
     r.RegisterComponent<PlayerArsenal>("PlayerArsenal");
+    r.RegisterComponent<AmmunitionReadout>("AmmunitionReadout");
     r.RegisterComponent<EnemyBullet>("EnemyBullet");
     r.RegisterComponent<Arrow>("Arrow");
     r.RegisterComponent<Grenade>("Grenade");

@@ -92,12 +92,14 @@ void AddUiCommands() {
     };
     Automation::AddCommand("texts", [visibleTexts](const json&) { return json{{"texts", visibleTexts()}}; });
     // Every drawn graphic that takes pointers (buttons, sticks), with its screen rectangle, so a
-    // layout can be checked for pieces covering one another.
-    Automation::AddCommand("widgets", [](const json&) {
+    // layout can be checked for pieces covering one another; with "all", every drawn graphic
+    // (backdrops and icons too), so what shows on screen can be checked against what it says.
+    Automation::AddCommand("widgets", [](const json& r) {
+        const bool all = r.value("all", false);
         json list = json::array();
         for (ui::Canvas* canvas : ui::Canvas::CanvasesInDrawOrder())
             for (const auto& e : canvas->Build()) {
-                if (!e.graphic->raycastTarget || e.alpha <= 0.01f) continue;
+                if ((!all && !e.graphic->raycastTarget) || e.alpha <= 0.01f) continue;
                 const Rect& b = e.screenBounds;
                 list.push_back({{"object", Automation::PathOf(e.graphic->gameObject())},
                                 {"x", b.xMin()}, {"y", b.yMin()}, {"width", b.width}, {"height", b.height}});

@@ -1,10 +1,13 @@
 // The game's HUD as drawn by the real executable: no button lies on another,
 // on a touch screen (every control shown) or on the desktop, at a wide screen too.
 #include "tests/support/GameProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -71,6 +74,34 @@ TEST(HudLayoutEndToEnd, NoTwoButtonsOverlapOnTheDesktop) { ExpectNoOverlap({}); 
 // still finds room beside the blade button and the banner's minimap.
 TEST(HudLayoutEndToEnd, NoButtonLiesOnAnotherOrTheMinimapInAnArmedMissionOnATouchScreen) {
     ExpectNoOverlap({"--touch"}, {"--mission", "30"}, 300);
+}
+
+// The touch HUD's counter panel says only what the player can use: in the landing boat of mission 27 (no
+// bomb button) and in Fort Island's fight (mission 30) no backdrop is drawn without a count on
+// it, and the bomb count shows only beside the bomb button.
+TEST(HudLayoutEndToEnd, TheTouchCounterPanelShowsNoEmptyBackdrop) {
+    const std::string panel = "/CombatHud/TouchReadout/AmmoPanel";
+    struct Case { const char* mission; int frames; };
+    for (const Case c : {Case{"27", 600}, Case{"30", 300}}) {
+        SCOPED_TRACE(std::string("mission ") + c.mission);
+        testsupport::TempFolder data;
+        GameProcess game({"--touch", "--mission", c.mission, "--data-dir", data.string()});
+        game.Request({{"cmd", "step"}, {"frames", c.frames}});
+        bool backdrop = false;
+        const json drawn = game.Request({{"cmd", "widgets"}, {"all", true}});
+        for (const json& w : drawn["widgets"]) backdrop |= w["object"] == panel;
+        std::vector<std::string> counts;
+        const json texts = game.Request({{"cmd", "texts"}});
+        for (const json& t : texts["texts"])
+            if (Inside(t["object"], panel)) counts.push_back(t["object"]);
+        EXPECT_EQ(backdrop, !counts.empty()) << "backdrop drawn: " << backdrop << ", counts: " << counts.size();
+        const json button = game.Request({{"cmd", "find"}, {"path", "/HUD/TouchControls/Grenade"}});
+        const bool bombButton = !button["objects"].empty() && button["objects"][0]["active"].get<bool>();
+        const bool bombCount = std::find(counts.begin(), counts.end(), panel + "/GrenadeAmmunition") != counts.end();
+        EXPECT_EQ(bombCount, bombButton) << "the bomb count goes with the bomb button";
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
 }
 
 }  // namespace

@@ -322,7 +322,8 @@ def hud():
             {"name": "AmmoPanel", "components": [
                 {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
                                                      "anchoredPosition": [-470, 340], "sizeDelta": [200, 130]}},
-                {"type": "Image", "fields": {"color": [0.08, 0.05, 0.03, 0.55], "raycastTarget": False}}],
+                {"type": "Image", "fields": {"color": [0.08, 0.05, 0.03, 0.55], "raycastTarget": False}},
+                {"type": "AmmunitionReadout"}],
              "children": [label("AmmunitionText", 64, "", 44), label("GrenadeAmmunition", 8, "", 30)]}]}]}])
 
 

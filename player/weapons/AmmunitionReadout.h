@@ -1,0 +1,30 @@
+#pragma once
+// The touch HUD's counter panel: the bomb count shows only while the bomb button
+// does (no bombs to throw in a boat or with the fighting buttons hidden), and the
+// panel's backdrop only while one of its counters has something to say. The gun's
+// count is shown and hidden by the player controller, which knows what is in hand.
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+template <typename T> class TypeBuilder;
+}
+
+namespace saltmarrow {
+
+class AmmunitionReadout : public engine::Component {
+public:
+    /// The button whose showing the bomb count follows, and the child that shows the count.
+    std::string bombButton = "/HUD/TouchControls/Grenade";
+    std::string bombCount = "GrenadeAmmunition";
+
+    void Start() override;
+    void LateUpdate() override;
+    static void Reflect(engine::TypeBuilder<AmmunitionReadout>& t);
+
+private:
+    void Apply();
+};
+
+}  // namespace saltmarrow
