@@ -257,8 +257,9 @@ def missions():
                                   [("PirateCutlass", 3), ("PirateGunner", 3), ("PirateCutlass", 2), ("BombThrower", 2)], 12)),
         16: (H, lambda ids: fight(H, ("trap", 20, 8), ("leaderHall", -24, -4),
                                   [("Boss", 1), ("PirateCutlass", 2), ("PirateGunner", 2)], 6)),
-        # Terrain slot 17 is the British ship at sea: the player boards at the stern, the crew holds the bow.
-        17: (S, lambda ids: [spawn(on_deck(0, -16), SHIP_YAW)] +
+        # Terrain slot 17 is the British ship at sea: the player boards at the stern, the crew holds the bow;
+        # the spawn stands far enough ahead of the stern cabin for the camera rig to sit at its full distance.
+        17: (S, lambda ids: [spawn(on_deck(0, -12), SHIP_YAW)] +
                             [enemies(k, on_deck(x, a), n, 60, SHIP_YAW + 180, i) for i, (k, x, a, n) in enumerate([
                                 ("EnglishSoldier", -3, 6, 2), ("EnglishSoldier", 3, 9, 2), ("Rifleman", 0, 15, 2)])]),
         18: (P, lambda ids: fight(P, ("docks", -16, -6), ("docks", 8, 8),
