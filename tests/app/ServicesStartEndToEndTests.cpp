@@ -20,10 +20,15 @@ std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
+// The services start on their own threads, so waits are bounded by the wall clock
+// (generous, for a loaded machine) rather than by a number of frames.
+constexpr auto kServiceWait = std::chrono::seconds(60);
+
 bool StepUntilInitialised(GameProcess& game) {
     const json get = {
         {"cmd", "get"}, {"object", "/Ostrel Firebase"}, {"component", "RemoteConfig"}, {"field", "isInitialized"}};
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kServiceWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (game.Request(get)["value"] == true) return true;
         game.Request({{"cmd", "step"}, {"frames", 6}});
     }
@@ -72,7 +77,8 @@ TEST(ServicesStartEndToEnd, UnusableEventStoreKeepsTheOtherServices) {
     EXPECT_EQ(Settings(game, "TestRemoteConfig")["testValue"], 6);
     // The analytics thread reports the store in its own time.
     bool reported = false;
-    for (int i = 0; i < 300 && !reported; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kServiceWait;
+    while (!reported && std::chrono::steady_clock::now() < deadline) {
         const json lines = game.Request({{"cmd", "log"}})["lines"];
         for (const json& line : lines) {
             const std::string text = line.value("text", "");
