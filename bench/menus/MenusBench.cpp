@@ -30,16 +30,11 @@ namespace {
 bool StartRuntime() {
     static bool ok = [] {
         RuntimeOptions options;
-        options.headless = true;
         options.offscreenRendering = std::getenv("SALTMARROW_RENDER") != nullptr;
         options.width = 1280;
         options.height = 720;
-        auto dir = std::filesystem::temp_directory_path() / "saltmarrow-menus-bench";
-        std::filesystem::remove_all(dir);
-        options.dataDir = dir.string();
-        if (!Runtime::Start(options)) return false;
-        Debug::SetConsoleLevel(LogLevel::Error);
-        saltmarrow::bench::RegisterGameTypes();
+        if (!saltmarrow::bench::StartGameRuntime(options, std::filesystem::temp_directory_path() / "saltmarrow-menus-bench"))
+            return false;
         Screen::SetResolution(1280, 720, false);
         return true;
     }();

@@ -32,18 +32,8 @@ using namespace engine;
 namespace {
 
 bool StartRuntime() {
-    static bool ok = [] {
-        RuntimeOptions options;
-        options.headless = true;
-        auto dir = std::filesystem::temp_directory_path() / "saltmarrow-npc-bench";
-        std::filesystem::remove_all(dir);
-        options.dataDir = dir.string();
-        if (!Runtime::Start(options)) return false;
-        // Errors only: the cross-promotion tile says it stays hidden without the SDK running.
-        Debug::SetConsoleLevel(LogLevel::Error);
-        saltmarrow::bench::RegisterGameTypes();
-        return true;
-    }();
+    // Errors only on the console: the cross-promotion tile says it stays hidden without the SDK running.
+    static bool ok = saltmarrow::bench::StartGameRuntime({}, std::filesystem::temp_directory_path() / "saltmarrow-npc-bench");
     return ok;
 }
 

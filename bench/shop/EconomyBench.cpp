@@ -52,13 +52,7 @@ std::filesystem::path& DataDir() {
 
 bool StartRuntime() {
     static bool ok = [] {
-        RuntimeOptions options;
-        options.headless = true;
-        std::filesystem::remove_all(DataDir());
-        options.dataDir = DataDir().string();
-        if (!Runtime::Start(options)) return false;
-        Debug::SetConsoleLevel(LogLevel::Error);
-        saltmarrow::bench::RegisterGameTypes();
+        if (!saltmarrow::bench::StartGameRuntime({}, DataDir())) return false;
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(DataDir(), ignored);

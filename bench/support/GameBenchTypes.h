@@ -11,7 +11,11 @@
 #include "sdk/crosspromo/CrossPromoTypes.h"
 #include "shop/RegisterShopTypes.h"
 
+#include "engine/core/Debug.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/serialize/TypeRegistry.h"
+
+#include <filesystem>
 
 namespace saltmarrow::bench {
 
@@ -26,6 +30,19 @@ inline void RegisterGameTypes() {
     RegisterMenuTypes();
     RegisterShopTypes();
     RegisterAdTriggerTypes();
+}
+
+/// Starts the runtime headless on a fresh data folder, errors only on the console,
+/// with the game's types registered. `options` may ask for more (offscreen drawing,
+/// a window size). Call it once per program.
+inline bool StartGameRuntime(engine::RuntimeOptions options, const std::filesystem::path& dataDir) {
+    options.headless = true;
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir.string();
+    if (!engine::Runtime::Start(options)) return false;
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Error);
+    RegisterGameTypes();
+    return true;
 }
 
 }  // namespace saltmarrow::bench

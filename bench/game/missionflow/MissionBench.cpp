@@ -30,17 +30,8 @@ using namespace saltmarrow;
 namespace {
 
 bool StartRuntime() {
-    static bool ok = [] {
-        RuntimeOptions options;
-        options.headless = true;
-        auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-mission-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        options.dataDir = dir.string();
-        if (!Runtime::Start(options)) return false;
-        Debug::SetConsoleLevel(LogLevel::Error);
-        saltmarrow::bench::RegisterGameTypes();
-        return true;
-    }();
+    static bool ok = saltmarrow::bench::StartGameRuntime(
+        {}, std::filesystem::temp_directory_path() / ("saltmarrow-mission-bench-" + std::to_string(::getpid())));
     return ok;
 }
 
