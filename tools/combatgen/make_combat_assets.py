@@ -8,6 +8,10 @@ boxes, bombs spheres with a fuse), warm wood and dark iron, effects as particle 
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenelib"))
+import game_scene  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PREFABS = os.path.join(ROOT, "assets", "Resources", "Prefabs")
@@ -371,17 +375,8 @@ def dummy(name, pos, yaw=180, hp=1000):
 
 
 def scene():
-    game = json.load(open(os.path.join(ROOT, "assets", "Scenes", "Game.scene.json")))
     keep = ("DataManager", "Sun", "Environment", "PlayerInput", "Player", "EventSystem", "HUD", "MinimapCamera")
-    objects = [o for o in game["objects"] if o.get("name") in keep]
-    for o in objects:
-        if o.get("name") == "Player":
-            o["position"] = [0, 0.05, 0]
-            o["rotation"] = [0, 0, 0]
-            for c in o["components"]:
-                if c["type"] == "Damageable":  # the game scene's health bar is not here
-                    for k in [k for k in c.get("fields", {}) if k.startswith("On")]:
-                        del c["fields"][k]
+    objects = game_scene.game_objects(keep)
     floor = {"name": "Range", "layer": "Environment", "components": [
         {"type": "BoxCollider", "fields": {"center": [0, -0.5, 36], "size": [90, 1, 88]}}],
         "children": [mesh("Sand", "Cube", [0.87, 0.78, 0.55, 1], pos=(0, -0.5, 36), scale=(90, 1, 88), layer="Environment")]}

@@ -7,6 +7,10 @@ swivel gun, over a navmesh baked when the scene starts.
     python3 tools/npcgen/make_skirmish.py   (from the repository root; after the game scene changes)"""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenelib"))
+import game_scene  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHARACTERS = "Resources/Prefabs/Characters/"
@@ -32,18 +36,9 @@ def cover(name, pos, size, yaw=0):
 
 
 def scene():
-    game = json.load(open(os.path.join(ROOT, "assets", "Scenes", "Game.scene.json")))
     keep = ("DataManager", "Sun", "Environment", "PlayerInput", "Player", "EventSystem", "HUD", "MinimapCamera",
             "PauseMenu", "CombatHud")
-    objects = [o for o in game["objects"] if o.get("name") in keep]
-    for o in objects:
-        if o.get("name") == "Player":
-            o["position"] = [0, 0.05, 0]
-            o["rotation"] = [0, 0, 0]
-            for c in o["components"]:
-                if c["type"] == "Damageable":  # the game scene's health bar is not here
-                    for k in [k for k in c.get("fields", {}) if k.startswith("On")]:
-                        del c["fields"][k]
+    objects = game_scene.game_objects(keep)
     island = {"name": "Island", "layer": "Environment", "components": [
         {"type": "BoxCollider", "fields": {"center": [0, -0.5, 6], "size": [64, 1, 64]}}],
         "children": [mesh("Sand", "Cube", (0.87, 0.78, 0.55), pos=(0, -0.5, 6), scale=(64, 1, 64), layer="Environment")]}
