@@ -121,6 +121,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
     t.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
     t.Field("resizeTextMinSize", &Text::resizeTextMinSize);
     t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    // What the text needs at its current settings, for layout checks from outside.
+    t.Operation("preferredWidth", &Text::preferredWidth);
+    t.Operation("preferredHeight", &Text::preferredHeight);
 }
 
 }  // namespace engine::ui

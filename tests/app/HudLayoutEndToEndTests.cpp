@@ -76,29 +76,111 @@ TEST(HudLayoutEndToEnd, NoButtonLiesOnAnotherOrTheMinimapInAnArmedMissionOnATouc
     ExpectNoOverlap({"--touch"}, {"--mission", "30"}, 300);
 }
 
-// The touch HUD's counter panel says only what the player can use: in the landing boat of mission 27 (no
-// bomb button) and in Fort Island's fight (mission 30) no backdrop is drawn without a count on
-// it, and the bomb count shows only beside the bomb button.
-TEST(HudLayoutEndToEnd, TheTouchCounterPanelShowsNoEmptyBackdrop) {
+json Find(GameProcess& game, const std::string& path) {
+    const json found = game.Request({{"cmd", "find"}, {"path", path}});
+    return found["objects"].empty() ? json() : found["objects"][0];
+}
+
+json WidgetOf(const json& widgets, const std::string& path) {
+    for (const json& w : widgets)
+        if (w["object"] == path) return w;
+    return json();
+}
+
+float Call(GameProcess& game, const std::string& object, const char* component, const char* operation) {
+    return game.Request({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation}})["result"];
+}
+
+// Taps the weapon-change button until a counted firearm is in hand (or gives up).
+void TakeUpTheLentFirearm(GameProcess& game, const std::string& countPath) {
+    for (int tap = 0; tap < 8 && !Find(game, countPath).value("active", false); ++tap) {
+        const json change = WidgetOf(game.Request({{"cmd", "widgets"}})["widgets"], "/HUD/TouchControls/Change");
+        ASSERT_FALSE(change.is_null()) << "no weapon-change button";
+        const float x = change["x"].get<float>() + change["width"].get<float>() / 2;
+        const float y = change["y"].get<float>() + change["height"].get<float>() / 2;
+        game.Request({{"cmd", "touch"}, {"finger", 3}, {"phase", "begin"}, {"x", x}, {"y", y}});
+        game.Request({{"cmd", "step"}, {"frames", 3}});
+        game.Request({{"cmd", "touch"}, {"finger", 3}, {"phase", "end"}});
+        game.Request({{"cmd", "step"}, {"frames", 20}});
+    }
+}
+
+// Every count lies on the backdrop, and the backdrop is its counts' text and a margin, no more (in
+// canvas units; a lone digit gets a square badge), just left of the bomb button with the bomb count
+// level with it.
+void ExpectTheBackdropFits(GameProcess& game, const json& drawn, const std::vector<std::string>& counts) {
     const std::string panel = "/CombatHud/TouchReadout/AmmoPanel";
-    struct Case { const char* mission; int frames; };
-    for (const Case c : {Case{"27", 600}, Case{"30", 300}}) {
-        SCOPED_TRACE(std::string("mission ") + c.mission);
+    const json backdrop = WidgetOf(drawn, panel);
+
+    const float bx = backdrop["x"], by = backdrop["y"], bw = backdrop["width"], bh = backdrop["height"];
+    float widest = 0, tall = 0;
+    for (const std::string& count : counts) {
+        const json w = WidgetOf(drawn, count);
+        ASSERT_FALSE(w.is_null()) << count;
+        EXPECT_GE(w["x"].get<float>(), bx - 0.5f) << count;
+        EXPECT_GE(w["y"].get<float>(), by - 0.5f) << count;
+        EXPECT_LE(w["x"].get<float>() + w["width"].get<float>(), bx + bw + 0.5f) << count;
+        EXPECT_LE(w["y"].get<float>() + w["height"].get<float>(), by + bh + 0.5f) << count;
+        const float textWidth = Call(game, count, "Text", "preferredWidth");
+        const float textHeight = Call(game, count, "Text", "preferredHeight");
+        widest = std::max({widest, textWidth, textHeight});
+        tall += textHeight;
+    }
+    const json size = game.Request({{"cmd", "get"}, {"object", panel}, {"component", "RectTransform"},
+                                    {"field", "sizeDelta"}})["value"];
+    const float margin = game.Request({{"cmd", "get"}, {"object", panel}, {"component", "AmmunitionReadout"},
+                                       {"field", "padding"}})["value"];
+    EXPECT_LE(size["x"].get<float>(), widest + 2 * margin + 0.5f) << "backdrop " << size.dump();
+    EXPECT_LE(size["y"].get<float>(), tall + 2 * margin + 0.5f) << "backdrop " << size.dump();
+
+    // Beside the bomb button: just left of it, the bomb count level with it.
+    const json bomb = WidgetOf(drawn, "/HUD/TouchControls/Grenade");
+    ASSERT_FALSE(bomb.is_null());
+    const float buttonLeft = bomb["x"];
+    EXPECT_LE(bx + bw, buttonLeft);
+    EXPECT_GE(bx + bw, buttonLeft - 30);
+    const json bombRow = WidgetOf(drawn, panel + "/GrenadeAmmunition");
+    if (bombRow.is_null()) return;
+    const float rowMiddle = bombRow["y"].get<float>() + bombRow["height"].get<float>() / 2;
+    EXPECT_GE(rowMiddle, bomb["y"].get<float>());
+    EXPECT_LE(rowMiddle, bomb["y"].get<float>() + bomb["height"].get<float>());
+}
+
+// The touch HUD's counter panel says only what the player can use, on a backdrop that fits it: in the
+// landing boat of mission 27 (no bomb button) and in Fort Island's fight (mission 30, bombs only, then
+// with a musket lent, which counts its balls) no backdrop is drawn without a count on it, the bomb count
+// shows only beside the bomb button, and the backdrop is no larger than its counts and a margin.
+TEST(HudLayoutEndToEnd, TheTouchCounterPanelShowsNoEmptyBackdropAndFitsItsCounts) {
+    const std::string panel = "/CombatHud/TouchReadout/AmmoPanel";
+    const std::string gunCount = panel + "/AmmunitionText", bombCount = panel + "/GrenadeAmmunition";
+    struct Case { const char* mission; int frames; const char* lentFirearm; size_t counts; };
+    for (const Case c : {Case{"27", 600, nullptr, 0}, Case{"30", 300, nullptr, 1}, Case{"30", 300, "M4", 2}}) {
+        SCOPED_TRACE(std::string("mission ") + c.mission + (c.lentFirearm ? std::string(" with ") + c.lentFirearm : ""));
         testsupport::TempFolder data;
         GameProcess game({"--touch", "--mission", c.mission, "--data-dir", data.string()});
         game.Request({{"cmd", "step"}, {"frames", c.frames}});
-        bool backdrop = false;
-        const json drawn = game.Request({{"cmd", "widgets"}, {"all", true}});
-        for (const json& w : drawn["widgets"]) backdrop |= w["object"] == panel;
+        if (c.lentFirearm) {
+            const json found = game.Request({{"cmd", "find"}, {"component", "PlayerController"}});
+            ASSERT_FALSE(found["objects"].empty());
+            const std::string player = found["objects"][0]["path"];
+            ASSERT_TRUE(game.Request({{"cmd", "set"}, {"object", player}, {"component", "PlayerController"},
+                                      {"field", "missionItems"}, {"value", json::array({c.lentFirearm})}})["ok"].get<bool>());
+            TakeUpTheLentFirearm(game, gunCount);
+        }
+        game.Request({{"cmd", "step"}, {"frames", 2}});
+        const json drawn = game.Request({{"cmd", "widgets"}, {"all", true}})["widgets"];
+        const json backdrop = WidgetOf(drawn, panel);
         std::vector<std::string> counts;
         const json texts = game.Request({{"cmd", "texts"}});
         for (const json& t : texts["texts"])
             if (Inside(t["object"], panel)) counts.push_back(t["object"]);
-        EXPECT_EQ(backdrop, !counts.empty()) << "backdrop drawn: " << backdrop << ", counts: " << counts.size();
-        const json button = game.Request({{"cmd", "find"}, {"path", "/HUD/TouchControls/Grenade"}});
-        const bool bombButton = !button["objects"].empty() && button["objects"][0]["active"].get<bool>();
-        const bool bombCount = std::find(counts.begin(), counts.end(), panel + "/GrenadeAmmunition") != counts.end();
-        EXPECT_EQ(bombCount, bombButton) << "the bomb count goes with the bomb button";
+        EXPECT_EQ(counts.size(), c.counts);
+        EXPECT_EQ(!backdrop.is_null(), !counts.empty()) << "backdrop drawn: " << !backdrop.is_null() << ", counts: " << counts.size();
+        const json button = Find(game, "/HUD/TouchControls/Grenade");
+        const bool bombButton = !button.is_null() && button["active"].get<bool>();
+        const bool bombShown = std::find(counts.begin(), counts.end(), bombCount) != counts.end();
+        EXPECT_EQ(bombShown, bombButton) << "the bomb count goes with the bomb button";
+        if (!backdrop.is_null()) ExpectTheBackdropFits(game, drawn, counts);
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }

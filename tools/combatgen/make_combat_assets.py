@@ -319,13 +319,15 @@ def hud():
             {"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 5}},
             {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080],
                                                 "matchWidthOrHeight": 0.5}}],
-        # The counters belong to the touch buttons: left of the bomb button, hidden with them.
+        # The counters belong to the touch buttons: left of the bomb button, hidden with them. The
+        # panel's AmmunitionReadout fits it to the counts it shows, growing up and left from its
+        # bottom-right corner, which sits so that the bomb count's row is level with the button's centre.
         "children": [{"name": "TouchReadout", "components": [
             {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
             {"type": "TouchControlsVisibility"}], "children": [
             {"name": "AmmoPanel", "components": [
                 {"type": "RectTransform", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
-                                                     "anchoredPosition": [-470, 340], "sizeDelta": [200, 130]}},
+                                                     "anchoredPosition": [-470, 381], "sizeDelta": [54, 54]}},
                 {"type": "Image", "fields": {"color": [0.08, 0.05, 0.03, 0.55], "raycastTarget": False}},
                 {"type": "AmmunitionReadout"}],
              "children": [label("AmmunitionText", 64, "", 44), label("GrenadeAmmunition", 8, "", 30)]}]}]}])
