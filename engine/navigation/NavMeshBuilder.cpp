@@ -13,12 +13,22 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
 
+#include <cstdio>
+#include <string>
+
 namespace engine {
 
 namespace {
 
 NavMeshSourceFilter g_lastFilter;
 bool g_hasBuilt = false;
+
+// The build's time for the log, e.g. "12.3 ms".
+std::string Milliseconds(const NavMeshBuildReport& r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", r.milliseconds);
+    return text;
+}
 
 bool Marked(const GameObject* go) {
     for (const Transform* t = go->transform(); t; t = t->parent())
@@ -82,19 +92,20 @@ bool NavMeshBuilder::BuildNavMesh(const NavMeshBuildSettings& settings, const Na
     const int tiles = r.tilesReused + r.tilesRebuilt;
     if (!usable)
         Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " ", why, "; rebuilt ", r.tilesRebuilt,
-                          " tiles at run time");
+                          " tiles at run time in ", Milliseconds(r));
     else if (ok && !r.bakeFitsGrid)
-        // Another terrain (mission 17's ship at sea), other settings or other world bounds: the
-        // file has nothing for this world, which is not a fault of the file.
-        Debug::Log("Navigation: baked navmesh ", bakedFile, " holds no bake of this world (other terrain, settings or ",
-                   "bounds); built all ", r.tilesRebuilt, " tiles at run time");
+        // The bake named for this world was made for another tile grid: the world's extent or the
+        // settings changed since (or it is another terrain's bake). Nothing in it can be reused.
+        Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " is stale: baked for another tile grid (the ",
+                          "world's extent or the navmesh settings changed since); rebuilt all ", r.tilesRebuilt,
+                          " tiles at run time in ", Milliseconds(r), " (run tools/navbake)");
     else if (ok && r.tilesRebuilt > 0)
         Debug::LogWarning("Navigation: baked navmesh ", bakedFile, " is stale: ", r.tilesRebuilt, " of ", tiles,
                           " tiles changed since the bake; ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
-                          " rebuilt at run time (run tools/navbake)");
+                          " rebuilt at run time in ", Milliseconds(r), " (run tools/navbake)");
     else
         Debug::Log("Navigation: baked navmesh ", bakedFile, ": ", r.tilesReused, " tiles reused, ", r.tilesRebuilt,
-                   " rebuilt");
+                   " rebuilt in ", Milliseconds(r));
     return Finish(nav, filter, ok);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/navigation/NavMeshSurface.h"
 
+#include "engine/core/Find.h"
+#include "engine/navigation/NavMeshBakeReference.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/serialize/AssetDatabase.h"
@@ -8,12 +10,20 @@
 
 namespace engine {
 
+std::string NavMeshSurface::BakeForLoadedWorld() const {
+    for (NavMeshBakeReference* ref : FindObjectsOfType<NavMeshBakeReference>())
+        if (ref->enabled() && !ref->bakedFile.empty()) return ref->bakedFile;
+    return bakedFile;
+}
+
 bool NavMeshSurface::BuildNavMesh() {
     NavMeshSourceFilter filter;
     filter.layerMask = layerMask;
     filter.onlyMarked = onlyMarked;
-    std::string file = bakedFile.empty() ? "" : AssetDatabase::FileToLoad(bakedFile);
-    if (!bakedFile.empty() && file.empty()) file = bakedFile;  // refused path: reported missing, rebuilt
+    const std::string baked = BakeForLoadedWorld();
+    m_lastBakedFile = baked;
+    std::string file = baked.empty() ? "" : AssetDatabase::FileToLoad(baked);
+    if (!baked.empty() && file.empty()) file = baked;  // refused path: reported missing, rebuilt
     bool ok = NavMeshBuilder::BuildNavMesh(settings, filter, &m_report, file);
     // tools/navbake runs the game with this set to write what was just built.
     if (const char* out = std::getenv("SALTMARROW_NAVBAKE_OUT"); out && *out && ok) NavMeshBuilder::SaveBake(out);
@@ -58,6 +68,9 @@ void NavMeshSurface::Reflect(TypeBuilder<NavMeshSurface>& t) {
     t.template Property<int>(
         "lastBuildTilesReused", [](const NavMeshSurface& s) { return s.lastBuild().tilesReused; },
         [](NavMeshSurface&, int) {});
+    t.template Property<std::string>(
+        "lastBuildBakedFile", [](const NavMeshSurface& s) { return s.lastBuildBakedFile(); },
+        [](NavMeshSurface&, const std::string&) {});
     t.Operation("BuildNavMesh", &NavMeshSurface::BuildNavMesh);
 }
 

@@ -15,7 +15,8 @@ public:
     bool onlyMarked = false;
     bool buildOnStart = true;
     NavMeshBuildSettings settings;
-    /// Asset path of a baked navmesh whose unchanged tiles are reused; "" builds all.
+    /// Asset path of a baked navmesh whose unchanged tiles are reused; "" builds all. A loaded
+    /// terrain's NavMeshBakeReference names its own bake, which is taken instead.
     std::string bakedFile;
 
     bool BuildNavMesh();
@@ -23,6 +24,9 @@ public:
     double lastBuildMilliseconds() const { return m_report.milliseconds; }
     int lastBuildPolygons() const { return m_report.polygons; }
     const NavMeshBuildReport& lastBuild() const { return m_report; }
+    /// The bake the last build was given ("" none): the loaded terrain's, else bakedFile.
+    const std::string& lastBuildBakedFile() const { return m_lastBakedFile; }
+    std::string BakeForLoadedWorld() const;
 
     static void Reflect(TypeBuilder<NavMeshSurface>& t);
 
@@ -31,6 +35,7 @@ protected:
 
 private:
     NavMeshBuildReport m_report;
+    std::string m_lastBakedFile;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/navigation/RegisterNavigationTypes.h"
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshBakeReference.h"
 #include "engine/navigation/NavMeshPatrol.h"
 #include "engine/navigation/NavMeshSourceTag.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -13,6 +14,7 @@ void RegisterNavigationTypes(TypeRegistry& r) {
     r.RegisterComponent<NavMeshSurface>("NavMeshSurface");
     r.RegisterComponent<NavMeshSourceTag>("NavMeshSourceTag");
     r.RegisterComponent<NavMeshPatrol>("NavMeshPatrol");
+    r.RegisterComponent<NavMeshBakeReference>("NavMeshBakeReference");
 }
 
 void RegisterNavigationTypes() { RegisterNavigationTypes(TypeRegistry::Instance()); }

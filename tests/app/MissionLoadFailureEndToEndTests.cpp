@@ -129,8 +129,9 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
 }
 
 // Mission 17 entered from the running free game swaps the islands for the ship at sea: the
-// navigation mesh is built again for it, so the player's spawn point stays valid (no trip to the
-// menu) and the soldiers on the deck find their way.
+// navigation mesh is built again for it from the ship's own bake, so the player's spawn point stays
+// valid (no trip to the menu) and the soldiers on the deck find their way; back in the free game the
+// islands' bake serves again. Neither swap rebuilds a tile.
 TEST(MissionLoadFailureEndToEnd, TheShipsMissionEnteredFromTheFreeGameGetsANavMeshOfItsOwn) {
     testsupport::TempFolder dir("mission-17-from-free-game");
     GameProcess game({"--data-dir", (dir / "data").string(), "--mission", "0"});
@@ -151,6 +152,18 @@ TEST(MissionLoadFailureEndToEnd, TheShipsMissionEnteredFromTheFreeGameGetsANavMe
         const json path = d.Ask({{"cmd", "navpath"}, {"from", point["position"]}, {"to", spawn[0]["position"]}, {"snap", 1.5}});
         EXPECT_EQ(path.value("status", ""), "complete") << point["path"];
     }
+    // The current bake is an info line; every fault of one (missing, damaged, stale) is a warning.
+    EXPECT_EQ(LinesWith(lines, "info", "Navigation/BritishShipDeck.navmesh: "), 1) << lines.dump(1);
+    EXPECT_EQ(LinesWith(lines, "warning", "Navigation:"), 0) << lines.dump(1);
+    EXPECT_EQ(d.Field("Navigation", "NavMeshSurface", "lastBuildBakedFile"), "Navigation/BritishShipDeck.navmesh");
+
+    d.Ask({{"cmd", "call"}, {"object", "MissionFlow"}, {"component", "GameManager"}, {"operation", "LoadMission"},
+           {"args", json::array({0})}});
+    d.Step(30);
+    const json back = d.Ask({{"cmd", "log"}})["lines"];
+    EXPECT_EQ(LinesWith(back, "info", "Navigation/FreeGame.navmesh: "), 1) << back.dump(1);
+    EXPECT_EQ(LinesWith(back, "warning", "Navigation:"), 0) << back.dump(1);
+    EXPECT_EQ(d.Field("Navigation", "NavMeshSurface", "lastBuildBakedFile"), "Navigation/FreeGame.navmesh");
     game.Request({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
 }

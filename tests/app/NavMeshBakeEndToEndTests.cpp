@@ -1,5 +1,6 @@
-// The free game loads the navmesh baked by tools/navbake from the shipped
-// assets, and a missing or damaged bake only costs a run-time rebuild.
+// Every terrain slot loads the navmesh tools/navbake baked for it from the
+// shipped assets (the terrain names its bake), and a missing, damaged or stale
+// bake only costs a run-time rebuild of what it cannot supply, with one warning.
 #include "tests/support/AssetMirror.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,7 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kAssets = fs::path(SALTMARROW_SOURCE_DIR) / "assets";
-const fs::path kBaked = kAssets / "Navigation" / "FreeGame.navmesh";
+
+// The terrain slots with a bake of their own, each started by the mission that loads it.
+struct BakedSlot {
+    int mission;
+    const char* bake;  // asset path, as the terrain's NavMeshBakeReference names it
+};
+const BakedSlot kSlots[] = {{0, "Navigation/FreeGame.navmesh"}, {17, "Navigation/BritishShipDeck.navmesh"}};
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -37,41 +44,62 @@ int Count(const std::string& text, const std::string& fragment) {
     return n;
 }
 
-// One headless frame of the free game; the log (both streams) into *log.
-int RunFreeGame(const fs::path& dir, const std::string& env, std::string* log) {
+// The game's one line about its bake, or "".
+std::string BakeLine(const std::string& log) {
+    const size_t at = log.find("Navigation: baked navmesh");
+    return at == std::string::npos ? "" : log.substr(at, log.find('\n', at) - at);
+}
+
+// One headless frame of a mission; the log (both streams) into *log.
+int RunMission(const fs::path& dir, int mission, const std::string& env, std::string* log) {
     const fs::path logFile = dir / "game.log";
-    const std::string cmd = env + " " + SALTMARROW_EXE + " --headless --mission 0 --frames 1 --data-dir " +
-                            (dir / "data").string() + " >" + logFile.string() + " 2>&1";
+    const std::string cmd = env + " " + SALTMARROW_EXE + " --headless --mission " + std::to_string(mission) +
+                            " --frames 1 --data-dir " + (dir / "data").string() + " >" + logFile.string() + " 2>&1";
     const int status = std::system(cmd.c_str());
     *log = ReadAll(logFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(NavMeshBakeEndToEnd, FreeGameStartsWithTheShippedBakeAndRebuildsNoTile) {
-    testsupport::TempFolder dir("navbake-shipped");
-    std::string log;
-    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + kAssets.string(), &log), 0) << log;
-    EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
-    EXPECT_NE(log.find(" tiles reused, 0 rebuilt"), std::string::npos) << log;
+// The shipped assets, but for a Navigation folder of the test's own (empty).
+fs::path AssetsWithOwnNavigation(const fs::path& dir) {
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "Navigation");
+    for (const auto& entry : fs::directory_iterator(kAssets))
+        if (entry.path().filename() != "Navigation") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    return assets;
 }
 
-TEST(NavMeshBakeEndToEnd, ShippedBakeIsCurrent) {
-    testsupport::TempFolder dir("navbake-current");
-    const fs::path out = dir.path() / "FreeGame.navmesh";
-    std::string log;
-    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + kAssets.string() + " SALTMARROW_NAVBAKE_OUT=" + out.string(),
-                          &log),
-              0)
-        << log;
-    ASSERT_TRUE(fs::exists(out)) << log;
-    EXPECT_TRUE(ReadAll(out) == ReadAll(kBaked))
-        << "assets/Navigation/FreeGame.navmesh is out of date: run tools/navbake/navbake.py build/test/app/saltmarrow";
+TEST(NavMeshBakeEndToEnd, EachTerrainStartsWithItsOwnShippedBakeAndRebuildsNoTile) {
+    for (const BakedSlot& slot : kSlots) {
+        SCOPED_TRACE(slot.bake);
+        testsupport::TempFolder dir("navbake-shipped");
+        std::string log;
+        ASSERT_EQ(RunMission(dir.path(), slot.mission, "SALTMARROW_ASSETS=" + kAssets.string(), &log), 0) << log;
+        EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
+        const std::string line = BakeLine(log);
+        EXPECT_NE(line.find(std::string(slot.bake) + ": "), std::string::npos) << line;
+        EXPECT_NE(line.find(" tiles reused, 0 rebuilt"), std::string::npos) << line;
+    }
 }
 
-// Every bad bake: the game still runs its frame, with one warning saying why.
+TEST(NavMeshBakeEndToEnd, ShippedBakesAreCurrent) {
+    for (const BakedSlot& slot : kSlots) {
+        SCOPED_TRACE(slot.bake);
+        testsupport::TempFolder dir("navbake-current");
+        const fs::path out = dir.path() / "Rebaked.navmesh";
+        std::string log;
+        ASSERT_EQ(RunMission(dir.path(), slot.mission,
+                             "SALTMARROW_ASSETS=" + kAssets.string() + " SALTMARROW_NAVBAKE_OUT=" + out.string(), &log),
+                  0)
+            << log;
+        ASSERT_TRUE(fs::exists(out)) << log;
+        EXPECT_TRUE(ReadAll(out) == ReadAll(kAssets / slot.bake))
+            << "assets/" << slot.bake << " is out of date: run tools/navbake/navbake.py build/test/app/saltmarrow";
+    }
+}
+
+// Every bad bake of every slot: the game still runs its frame, with one warning saying why.
 TEST(NavMeshBakeEndToEnd, MissingOrDamagedBakeIsRebuiltAtRunTime) {
-    const std::string good = ReadAll(kBaked);
-    ASSERT_FALSE(good.empty());
     const struct {
         const char* name;
         std::function<void(std::string&)> damage;  // null: no file
@@ -83,64 +111,100 @@ TEST(NavMeshBakeEndToEnd, MissingOrDamagedBakeIsRebuiltAtRunTime) {
         {"wrong version", [](std::string& b) { b[8] = 7; }, "unsupported version"},
         {"damaged tile", [](std::string& b) { b[b.size() / 2] ^= 0x11; }, "checksum"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::TempFolder dir("navbake-bad");
-        // The shipped assets, but for a Navigation folder of this case's own.
-        const fs::path assets = dir.path() / "assets";
-        fs::create_directories(assets / "Navigation");
-        for (const auto& entry : fs::directory_iterator(kAssets))
-            if (entry.path().filename() != "Navigation") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
-        if (c.damage) {
-            std::string bytes = good;
-            c.damage(bytes);
-            std::ofstream(assets / "Navigation" / "FreeGame.navmesh", std::ios::binary) << bytes;
+    for (const BakedSlot& slot : kSlots) {
+        const std::string good = ReadAll(kAssets / slot.bake);
+        ASSERT_FALSE(good.empty()) << slot.bake;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(slot.bake) + ", " + c.name);
+            testsupport::TempFolder dir("navbake-bad");
+            const fs::path assets = AssetsWithOwnNavigation(dir.path());
+            if (c.damage) {
+                std::string bytes = good;
+                c.damage(bytes);
+                std::ofstream(assets / slot.bake, std::ios::binary) << bytes;
+            }
+            std::string log;
+            ASSERT_EQ(RunMission(dir.path(), slot.mission, "SALTMARROW_ASSETS=" + assets.string(), &log), 0) << log;
+            EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
+            const std::string line = BakeLine(log);
+            EXPECT_NE(line.find(slot.bake), std::string::npos) << line;
+            EXPECT_NE(line.find(c.why), std::string::npos) << line;
+            EXPECT_NE(line.find("tiles at run time"), std::string::npos) << line;
+            EXPECT_EQ(log.find("Navigation: navmesh not built"), std::string::npos) << log;
+            EXPECT_EQ(log.find("cannot be played"), std::string::npos) << "the rebuilt mesh serves the mission: " << log;
         }
-        std::string log;
-        ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + assets.string(), &log), 0) << log;
-        EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
-        EXPECT_NE(log.find(c.why), std::string::npos) << log;
-        EXPECT_NE(log.find("tiles at run time"), std::string::npos) << log;
-        EXPECT_EQ(log.find("Navigation: navmesh not built"), std::string::npos) << log;
     }
 }
 
-// A terrain changed after the bake: the tiles it touches are stale by their fingerprints
-// (file times say nothing: git keeps none). The game rebuilds just those with one
-// warning, and what it writes for tools/navbake is current again.
-TEST(NavMeshBakeEndToEnd, StaleTilesOfAChangedTerrainAreRebuiltWithOneWarningAndTheBakeMendsThem) {
-    testsupport::TempFolder dir("navbake-stale");
-    nlohmann::json haven = nlohmann::json::parse(ReadAll(kAssets / "Terrain" / "Haven.terrain.json"));
-    bool moved = false;
-    for (auto& prop : haven["props"])
-        if (!moved && prop["kind"] == "house") {
-            prop["position"][0] = prop["position"][0].get<double>() + 7.0;  // a house moved since the bake
-            moved = true;
+// A world changed after its bake: a moved prop makes the tiles it touches stale by their
+// fingerprints (file times say nothing: git keeps none), other navmesh settings make another tile
+// grid. The game rebuilds what the bake cannot supply with one warning, and what it writes for
+// tools/navbake is current again.
+TEST(NavMeshBakeEndToEnd, StaleBakeIsRebuiltWithOneWarningAndBakingAgainMendsIt) {
+    const auto movedProp = [](const char* terrain, const char* kind) {
+        return [=]() -> std::pair<std::string, std::string> {
+            nlohmann::json doc = nlohmann::json::parse(ReadAll(kAssets / terrain));
+            for (auto& prop : doc["props"])
+                if (prop["kind"] == kind) {
+                    prop["position"][0] = prop["position"][0].get<double>() + 7.0;  // moved since the bake
+                    return {terrain, doc.dump()};
+                }
+            return {terrain, ""};
+        };
+    };
+    const struct {
+        const char* name;
+        BakedSlot slot;
+        std::function<std::pair<std::string, std::string>()> change;  // the changed asset and its text
+        const char* stale;  // the warning, as a pattern
+        bool fewTiles;      // only the tiles round the change are rebuilt
+    } cases[] = {
+        {"a house of Haven moved", kSlots[0], movedProp("Terrain/Haven.terrain.json", "house"),
+         R"(is stale: (\d+) of (\d+) tiles changed since the bake)", true},
+        {"the British ship moved", kSlots[1], movedProp("Terrain/BritishShipDeck.terrain.json", "ship"),
+         R"(is stale: (\d+) of (\d+) tiles changed since the bake)", true},
+        {"the agents grew", kSlots[1],
+         [] {
+             const char* file = "Resources/Prefabs/World/Navigation.prefab.json";
+             nlohmann::json doc = nlohmann::json::parse(ReadAll(kAssets / file));
+             doc["objects"][0]["components"][0]["fields"]["agentRadius"] = 0.45;
+             return std::pair<std::string, std::string>{file, doc.dump()};
+         },
+         R"(is stale: baked for another tile grid .*rebuilt all (\d+) tiles at run time)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder dir("navbake-stale");
+        const auto [file, text] = c.change();
+        ASSERT_FALSE(text.empty()) << file;
+        const fs::path assets = dir.path() / "assets";
+        const fs::path rebaked = dir.path() / "Rebaked.navmesh";
+        testsupport::MirrorAssets(kAssets, assets, {{file, text}});
+        std::string log;
+        ASSERT_EQ(RunMission(dir.path(), c.slot.mission,
+                             "SALTMARROW_ASSETS=" + assets.string() + " SALTMARROW_NAVBAKE_OUT=" + rebaked.string(), &log),
+                  0)
+            << log;
+        EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
+        EXPECT_EQ(Count(log, "is stale"), 1) << "one warning: " << log;
+        const std::string line = BakeLine(log);
+        EXPECT_NE(line.find(c.slot.bake), std::string::npos) << line;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(line, m, std::regex(c.stale))) << line;
+        if (c.fewTiles) {
+            const int stale = std::stoi(m[1]), tiles = std::stoi(m[2]);
+            EXPECT_GT(stale, 0);
+            EXPECT_LT(stale, tiles / 100) << "only the tiles round the change";
         }
-    ASSERT_TRUE(moved);
-    const fs::path assets = dir.path() / "assets";
-    const fs::path rebaked = dir.path() / "Rebaked.navmesh";
-    testsupport::MirrorAssets(kAssets, assets, {{"Terrain/Haven.terrain.json", haven.dump()}});
-    std::string log;
-    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + assets.string() + " SALTMARROW_NAVBAKE_OUT=" + rebaked.string(),
-                          &log),
-              0)
-        << log;
-    EXPECT_EQ(Count(log, "Navigation: baked navmesh"), 1) << log;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(is stale: (\d+) of (\d+) tiles changed since the bake)"))) << log;
-    const int stale = std::stoi(m[1]), tiles = std::stoi(m[2]);
-    EXPECT_GT(stale, 0);
-    EXPECT_LT(stale, tiles / 100) << "only the tiles round the house";
-    EXPECT_EQ(Count(log, "is stale"), 1) << "one warning: " << log;
 
-    // The game's bake of the changed terrain replaces the shipped one: nothing is stale then.
-    fs::remove(assets / "Navigation");
-    fs::create_directories(assets / "Navigation");
-    fs::copy_file(rebaked, assets / "Navigation" / "FreeGame.navmesh");
-    ASSERT_EQ(RunFreeGame(dir.path(), "SALTMARROW_ASSETS=" + assets.string(), &log), 0) << log;
-    EXPECT_EQ(Count(log, "is stale"), 0) << log;
-    EXPECT_NE(log.find(" tiles reused, 0 rebuilt"), std::string::npos) << log;
+        // The game's bake of the changed world replaces the shipped one: nothing is stale then.
+        fs::remove(assets / "Navigation");
+        fs::create_directories(assets / "Navigation");
+        fs::copy_file(rebaked, assets / c.slot.bake);
+        ASSERT_EQ(RunMission(dir.path(), c.slot.mission, "SALTMARROW_ASSETS=" + assets.string(), &log), 0) << log;
+        EXPECT_EQ(Count(log, "is stale"), 0) << log;
+        EXPECT_NE(BakeLine(log).find(" tiles reused, 0 rebuilt"), std::string::npos) << log;
+    }
 }
 
 }  // namespace

@@ -330,6 +330,10 @@ def island_object(name, terrain_file, origin, silhouette=None):
                            {"type": "StaticBatching", "fields": {"cellSize": BATCH_CELL}}]}
 
 
+def bake_reference(name):
+    return {"type": "NavMeshBakeReference", "fields": {"bakedFile": "Navigation/%s.navmesh" % name}}
+
+
 def write_prefab(name, root):
     path = os.path.join(PREFABS, name + ".prefab.json")
     with open(path, "w") as f:
@@ -346,13 +350,16 @@ def main():
             build_island(island, layout)
             islands.append(island_object(island["name"], island["terrainFile"], island["origin"],
                                          "Terrain/%s.silhouette.mesh.json" % island["name"]))
-    # Terrain slot 0, the open world's other four islands; slot 17, the British ship at sea.
-    write_prefab("Archipelago", {"name": "Archipelago", "children": islands})
+    # Terrain slot 0, the open world's other four islands; slot 17, the British ship at sea. Each
+    # carries the navmesh tools/navbake baked for the world it makes.
+    write_prefab("Archipelago", {"name": "Archipelago", "components": [bake_reference("FreeGame")],
+                                 "children": islands})
     for spot in layout["openSea"]:
         if spot.get("terrainSlot") == 17:
             origin = build_deck(spot, layout)
-            write_prefab("BritishShipDeck", island_object("BritishShipDeck", "Terrain/BritishShipDeck.terrain.json",
-                                                         origin))
+            deck = island_object("BritishShipDeck", "Terrain/BritishShipDeck.terrain.json", origin)
+            deck["components"].append(bake_reference("BritishShipDeck"))
+            write_prefab("BritishShipDeck", deck)
 
 
 if __name__ == "__main__":
