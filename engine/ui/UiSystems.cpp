@@ -8,6 +8,7 @@
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/BackStack.h"
+#include "engine/ui/BackStackWindow.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -179,6 +180,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+    r.RegisterComponent<BackStackWindow>("BackStackWindow");
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/BackStack.h"
 #include "sdk/crosspromo/CPApplication.h"
 #include "sdk/crosspromo/CPModel.h"
 #include "sdk/crosspromo/CPNotification.h"
@@ -23,14 +24,26 @@ void CPConfirmationWindow::Awake() {
 
 void CPConfirmationWindow::OnEnable() { Notify(N::AdvertiseWindowShowed); }
 
+// While shown the window is on the back stack: the back action (Escape, a phone's
+// back key) cancels it as its Cancel button does, and goes to nothing beneath.
 void CPConfirmationWindow::Show(Game* game) {
     Setup(game);
-    if (window) window->SetActive(true);
+    if (!window) return;
+    window->SetActive(true);
+    engine::Ref<CPConfirmationWindow> self(this);
+    engine::ui::BackStack::Push(window.get(), [self] {
+        if (!self) return;
+        self->Cancel();
+        if (self && self->window && self->window->activeSelf()) self->Hide();  // no Cancel button to press
+    });
 }
 
 void CPConfirmationWindow::Hide() {
     if (videoPlayer) videoPlayer->Stop();
-    if (window) window->SetActive(false);
+    if (window) {
+        engine::ui::BackStack::Remove(window.get());
+        window->SetActive(false);
+    }
 }
 
 void CPConfirmationWindow::Setup(Game* game) {

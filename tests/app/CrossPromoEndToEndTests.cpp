@@ -134,6 +134,41 @@ TEST(CrossPromoEndToEnd, TheMenuShowsTheTileAndTheGameSceneKeepsItsPlace) {
     fs::remove_all(dir);
 }
 
+// Escape (a phone's back key) cancels the window as its Cancel button does and closes nothing
+// beneath it: the menu's main panel stays, and in the game no pause menu opens.
+TEST(CrossPromoEndToEnd, EscapeCancelsTheWindowAndOnlyIt) {
+    unsetenv("SALTMARROW_PROMO_CATALOGUE_URL");
+    struct Case { const char* scene; std::string tile, window, beneath; bool beneathOpen; };
+    const Case cases[] = {
+        {"Menu", "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile", "/CrossPromoWindowCanvas/CrossPromoWindow",
+         "/MenuCanvas/MainMenuPanel", true},
+        {"Game", "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile", "/CrossPromoCanvas/CrossPromoWindow",
+         "/PauseMenu/PauseCanvas", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string dir = FreshDataDir((std::string("back-") + c.scene).c_str());
+        GameProcess game({"--scene", c.scene, "--data-dir", dir});
+        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, c.tile); }));
+        game.Request({{"cmd", "step"}, {"frames", 70}});  // past the menu's fade-in
+        EXPECT_EQ(game.Request({{"cmd", "click"}, {"object", c.tile}}).value("clicked", false), true);
+        ASSERT_TRUE(StepUntil(game, [&] { return Active(game, c.window); }, 30));
+        const std::string shown = CurrentGame(game);
+        for (const bool down : {true, false}) {
+            game.Request({{"cmd", "key"}, {"name", "Escape"}, {"down", down}});
+            game.Request({{"cmd", "step"}, {"frames", 2}});
+        }
+        EXPECT_FALSE(Active(game, c.window));
+        EXPECT_EQ(Active(game, c.beneath), c.beneathOpen) << c.beneath;
+        EXPECT_EQ(game.Request({{"cmd", "time"}})["timeScale"], 1.0);
+        // Cancel moves the tile on, past the game it showed.
+        EXPECT_TRUE(StepUntil(game, [&] { return CurrentGame(game) != shown; }, 30));
+        EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+        EXPECT_EQ(game.Finish(), 0);
+        fs::remove_all(dir);
+    }
+}
+
 // The shipped catalogue served over HTTP on 127.0.0.1, with its addresses pointing back at the server.
 class CatalogueServer {
 public:

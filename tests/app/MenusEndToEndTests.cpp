@@ -191,3 +191,66 @@ TEST(MenusEndToEnd, TouchPlayersTapThroughTheMenuAndPauseWithTheButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape (a phone's back key) closes the pause menu's pages one at a time, as their Back buttons
+// do: a sub-page goes back to the page it was opened from, which stays open, and the pause page
+// itself resumes the game.
+TEST(MenusEndToEnd, EscapeClosesThePausePagesOneAtATime) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-menus-back-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--data-dir", dir.string(), "--scene", "Game"});
+    Player p(game);
+    p.Step(80);
+    const std::string pause = "/PauseMenu/PauseCanvas", options = "/PauseMenu/OptionsCanvas";
+    struct Case { const char* button; const char* page; };  // a page opened from the options page
+    for (const Case c : {Case{"Controls", "/PauseMenu/ControlsCanvas"}, Case{"Audio", "/PauseMenu/AudioCanvas"}}) {
+        SCOPED_TRACE(c.button);
+        p.Press("Escape");
+        ASSERT_TRUE(p.Active(pause));
+        p.Click("Options");
+        ASSERT_TRUE(p.Active(options));
+        p.Click(c.button);
+        ASSERT_TRUE(p.Active(c.page));
+        p.Press("Escape");
+        EXPECT_FALSE(p.Active(c.page));
+        EXPECT_TRUE(p.Active(options)) << "the page beneath stays open";
+        EXPECT_EQ(p.TimeScale(), 0.0f);
+        p.Press("Escape");
+        EXPECT_FALSE(p.Active(options));
+        EXPECT_TRUE(p.Active(pause));
+        EXPECT_EQ(p.TimeScale(), 0.0f) << "still paused";
+        p.Press("Escape");
+        EXPECT_FALSE(p.Active(pause));
+        EXPECT_EQ(p.TimeScale(), 1.0f);
+    }
+    p.Ask({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// On a touch screen the pause button opens the menu, and the phone's back key closes it again.
+TEST(MenusEndToEnd, TheBackKeyResumesFromThePauseMenuOnATouchScreen) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-menus-back-touch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--data-dir", dir.string(), "--touch", "--scene", "Game"});
+    Player p(game);
+    p.Step(80);
+    EXPECT_TRUE(p.Ask({{"cmd", "click"}, {"object", "/PauseMenu/TouchPause/PauseButton"}}).value("clicked", false));
+    p.Step(2);
+    ASSERT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
+    p.Click("Options");
+    ASSERT_TRUE(p.Active("/PauseMenu/OptionsCanvas"));
+    p.Press("Escape");
+    EXPECT_TRUE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_FALSE(p.Active("/PauseMenu/OptionsCanvas"));
+    p.Press("Escape");
+    EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
+    EXPECT_EQ(p.TimeScale(), 1.0f);
+    p.Ask({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

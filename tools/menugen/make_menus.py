@@ -402,8 +402,10 @@ def pause_prefab():
     start_ui = ids.take()
     pause, options, controls, audio = ids.take(), ids.take(), ids.take(), ids.take()
 
-    def screen(name, oid, heading, children):
-        return obj(name, [stretch()], [
+    # Each screen is a window of the back stack: the back action (Escape, a gamepad's B, a phone's back
+    # key) presses its Back button (on the pause screen, Resume), so it closes that screen and only it.
+    def screen(name, oid, heading, children, close):
+        return obj(name, [stretch(), {"type": "BackStackWindow", "fields": {"closeButton": {"ref": close}}}], [
             obj("Shade", [stretch(), image(color=[0.02, 0.03, 0.05, 0.6], raycast=True)]),
             obj("Board", [rect((0.5, 0.5), None, (0, 0), (1200, 860)),
                           image(sprite("GorlundInterface", "PanelWood"), sliced=True)]),
@@ -417,38 +419,42 @@ def pause_prefab():
     def go_to(name, caption, colour, y, show, icon):
         b = button(name, caption, colour, (0, y), icon=icon, extra_components=switch(show))
         b["components"][2]["fields"]["onClick"] = [{"target": {"ref": ids_of[name]}, "operation": "Switch", "mode": "Void"}]
+        b["components"][2]["id"] = button_ids[name]
         b["components"][3]["id"] = ids_of[name]
         return b
 
     ids_of = {n: ids.take() for n in ("Options", "Controls", "Audio", "OptionsBack", "ControlsBack", "AudioBack")}
+    button_ids = {n: ids.take() for n in ("Options", "Controls", "Audio", "OptionsBack", "ControlsBack", "AudioBack")}
+    resume = button("Resume", "Resume", "Green", (0, 170), on_click=calls(start_ui, "ExitPause"),
+                    icon=sprite("GorlundIcons", "Play"))
+    resume["components"][2]["id"] = button_ids["Resume"] = ids.take()
     pause_screen = screen("PauseCanvas", pause, "Paused", [
-        button("Resume", "Resume", "Green", (0, 170), on_click=calls(start_ui, "ExitPause"),
-               icon=sprite("GorlundIcons", "Play")),
+        resume,
         go_to("Options", "Options", "Blue", 40, options, sprite("GorlundIcons", "Settings")),
         button("Restart", "Restart", "Gold", (0, -90), on_click=calls(start_ui, "RestartLevel"),
                icon=sprite("GorlundIcons", "Restart")),
         button("QuitToMenu", "Quit to Menu", "Red", (0, -220), on_click=calls(start_ui, "Quit"),
                icon=sprite("GorlundIcons", "Home")),
-    ])
+    ], button_ids["Resume"])
     pause_screen["active"] = False
     options_screen = screen("OptionsCanvas", options, "Options", [
         go_to("Controls", "Controls", "Blue", 120, controls, sprite("GorlundOptions", "Controls")),
         go_to("Audio", "Audio", "Blue", -10, audio, sprite("GorlundOptions", "Sound")),
         go_to("OptionsBack", "Back", "Red", -250, pause, sprite("GorlundIcons", "Back")),
-    ])
+    ], button_ids["OptionsBack"])
     keys = ("Move: W A S D or the left stick\nLook: the mouse or the right stick\nJump: Space or A\n"
             "Attack: left mouse button, Ctrl or the right trigger\nChange weapon: Q or Y\n"
             "Pause: Escape or Start\nMenus: arrow keys or the d-pad, Enter or A")
     controls_screen = screen("ControlsCanvas", controls, "Controls", [
         obj("KeyList", [rect((0.5, 0.5), None, (0, 30), (1000, 460)), text(keys, 34, PARCHMENT, "MiddleLeft")]),
         go_to("ControlsBack", "Back", "Red", -300, options, sprite("GorlundIcons", "Back")),
-    ])
+    ], button_ids["ControlsBack"])
     audio_screen = screen("AudioCanvas", audio, "Audio", [
         slider("MasterVolume", 150, "MasterVolume", "Master", ids),
         slider("MusicVolume", 20, "MusicVolume", "Music", ids),
         slider("EffectsVolume", -110, "SFXVolume", "Effects", ids),
         go_to("AudioBack", "Back", "Red", -300, options, sprite("GorlundIcons", "Back")),
-    ])
+    ], button_ids["AudioBack"])
     # On a touch screen there is no Escape: a round pause button left of the minimap, below the cash
     # (shown only while the touch controls are in use) opens the menu at any time. Below the minimap
     # there is no room for it: the in-game banner pushes the minimap down onto the blade button.

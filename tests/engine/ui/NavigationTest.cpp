@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/BackStack.h"
+#include "engine/ui/BackStackWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiSystems.h"
@@ -161,6 +162,52 @@ TEST_F(UiNavigation, BackClosesTheTopmostOpenWindowOnePerPress) {
     EXPECT_FALSE(closedInFrame);  // the frame after a press is no press
     EXPECT_FALSE(BackStack::Contains(calendar));
     FrameLoop::RemoveSystem(seen);
+}
+
+// Windows wired in scene files: showing one puts it on top, the back action presses its close
+// button (a page's Back) or, with none, hides it; a close button that cannot be pressed keeps the
+// window open and on top.
+TEST_F(UiNavigation, BackStackWindowsCloseThroughTheirButtonTopmostFirst) {
+    auto escape = [] {
+        Input::state().SetKey(KeyCode::Escape, true);
+        FrameLoop::Step(1);
+        Input::state().SetKey(KeyCode::Escape, false);
+        FrameLoop::Step(1);
+    };
+    Canvas* screen = MakeCanvas("Screen", 0);
+    auto window = [&](const char* name, bool withButton) {
+        Image* page = MakeImage(name, screen->transform(), 0, 0, 800, 600);
+        auto* w = page->gameObject()->AddComponent<BackStackWindow>();
+        if (withButton) {
+            Button* back = MakeButton(std::string(name) + "Back", page->transform(), 0, 0);
+            back->onClick.AddListener([page] { page->gameObject()->SetActive(false); });
+            w->closeButton = Ref<Button>(back);
+        }
+        return page->gameObject();
+    };
+    GameObject* options = window("Options", true);
+    GameObject* audio = window("Audio", true);
+    GameObject* notice = window("Notice", false);
+    EXPECT_TRUE(BackStack::Contains(notice));
+    escape();
+    EXPECT_FALSE(notice->activeSelf()) << "no button: the window hides";
+    EXPECT_TRUE(audio->activeSelf());
+    audio->GetComponent<BackStackWindow>()->closeButton->SetInteractable(false);
+    escape();
+    EXPECT_TRUE(audio->activeSelf()) << "its Back cannot be pressed now";
+    EXPECT_TRUE(BackStack::Contains(audio));
+    audio->GetComponent<BackStackWindow>()->closeButton->SetInteractable(true);
+    escape();
+    EXPECT_EQ(log, (std::vector<std::string>{"AudioBack"}));
+    EXPECT_FALSE(audio->activeSelf());
+    EXPECT_TRUE(options->activeSelf()) << "the window beneath stays open";
+    audio->SetActive(true);  // opened again: on top once more
+    escape();
+    EXPECT_FALSE(audio->activeSelf());
+    EXPECT_TRUE(options->activeSelf());
+    escape();
+    EXPECT_FALSE(options->activeSelf());
+    EXPECT_FALSE(BackStack::Contains(options));
 }
 
 }  // namespace
