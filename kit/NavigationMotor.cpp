@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/serialize/TypeRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -82,25 +83,33 @@ void NavigationMotor::ClearForce() {
 }
 
 void NavigationMotor::CheckGrounded() {
+    // An agent on the mesh holds the character on it, pushed or not (a push only slides it along
+    // the mesh): it stands, even where the mesh lies a little above the ground's colliders. Were
+    // gravity to gather there, the speed would carry it through the ground once it let go.
     engine::NavMeshAgent* agent = m_NavMeshAgent.get();
-    if (agent && agent->isActiveAndEnabled() && agent->isOnNavMesh() && !m_UnderExternalForce) {
+    if (agent && agent->isActiveAndEnabled() && agent->isOnNavMesh()) {
         m_Grounded = true;
         return;
     }
     // Without the mesh under it, a short ray down from the knees; the character's own colliders do not count.
+    // A falling character's ray reaches as far as this step's fall too, so no speed carries it through a floor.
     engine::RaycastHit hits[4];
     const Vector3 from = transform()->position() + Vector3(0, 0.5f, 0);
-    const int n = engine::Physics::RaycastNonAlloc(from, Vector3(0, -1, 0), hits, 4, 0.7f,
+    const float fall = std::max(0.0f, -m_VerticalSpeed * engine::Time::deltaTime());
+    const int n = engine::Physics::RaycastNonAlloc(from, Vector3(0, -1, 0), hits, 4, 0.7f + fall,
                                                     engine::Physics::DefaultRaycastLayers,
                                                     engine::QueryTriggerInteraction::Ignore);
     m_Grounded = false;
+    float nearest = 0;
     for (int i = 0; i < n; ++i) {
         engine::Transform* t = hits[i].transform();
-        if (t && !t->IsChildOf(transform())) {
+        if (t && !t->IsChildOf(transform()) && (!m_Grounded || hits[i].distance < nearest)) {
             m_Grounded = true;
-            break;
+            nearest = hits[i].distance;
         }
     }
+    // Landed from a fall that would have passed below the floor: set down on it.
+    if (m_Grounded && nearest > 0.7f) transform()->SetPosition(from - Vector3(0, nearest, 0));
 }
 
 void NavigationMotor::FixedUpdate() {
