@@ -1,5 +1,6 @@
 #include "app/autoplay/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // The desktop look turns the view 0.2 degrees per mouse pixel at the default sensitivity.
 constexpr float kDegreesPerPixel = 0.2f;
+// Pitch turns half as fast (the vertical sensitivity is half the horizontal one).
+constexpr float kPitchDegreesPerPixel = 0.1f;
+constexpr const char* kCameraPath = "/CameraPivot/PlayerCamera";
 
 Point PointOf(const json& v) {
     if (v.is_array() && v.size() >= 3) return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
@@ -127,7 +131,7 @@ std::vector<Hostile> Bot::Hostiles() {
                                     {"component", "Damageable"},
                                     {"field", "currentHitPoints"}});
         if (!hp.value("ok", false) || !hp["value"].is_number() || hp["value"].get<double>() <= 0) continue;
-        out.push_back({o["path"].get<std::string>(), PointOf(o["position"])});
+        out.push_back({o["path"].get<std::string>(), PointOf(o["position"]), hp["value"].get<double>()});
     }
     return out;
 }
@@ -156,6 +160,65 @@ void Bot::TurnToward(const Point& target) {
     const float delta = WrapDegrees(wanted - CameraYawDegrees());
     if (std::fabs(delta) < 1.0f) return;
     Ask({{"cmd", "mouse"}, {"dx", delta / kDegreesPerPixel}, {"dy", 0}});
+}
+
+void Bot::AimAt(const Point& target) {
+    if (!m_lookSettled) {
+        // The first relative motion only tells where the pointer is: spend it on nothing.
+        Ask({{"cmd", "mouse"}, {"dx", 0}, {"dy", 1}});
+        Step(1);
+        m_lookSettled = true;
+    }
+    TurnToward(target);
+    const json camera = m_game.Ask({{"cmd", "get"}, {"object", kCameraPath}, {"component", "Transform"}});
+    if (!camera.value("ok", false)) return;
+    const Point at = PointOf(camera["fields"]["position"]);
+    const Point angles = PointOf(camera["fields"]["eulerAngles"]);
+    const float pitch = WrapDegrees(angles.x);  // positive looks down
+    const float p = pitch * kPi / 180.0f, y = angles.y * kPi / 180.0f;
+    // How far below the view's axis the hostile's feet are, in the camera's frame: auto-aim takes
+    // a hostile from just below the axis to 5 m below it.
+    const Point up = {std::sin(y) * std::sin(p), std::cos(p), std::cos(y) * std::sin(p)};
+    const float below = (target.x - at.x) * up.x + (target.y - at.y) * up.y + (target.z - at.z) * up.z;
+    if (below >= -4.0f && below <= -0.6f) return;
+    // Pitch the view so a point 2 m above the feet is on the axis (the feet then 2 m below it).
+    const float across = std::max(FlatDistance(at, target), 0.5f);
+    const float wanted = std::clamp(-std::atan2(target.y + 2.0f - at.y, across) * 180.0f / kPi, -40.0f, 45.0f);
+    const float turn = std::clamp(wanted - pitch, -20.0f, 20.0f);
+    // Mouse motion up (positive) lifts the view, 0.1 degrees a pixel at the default sensitivity.
+    if (std::fabs(turn) >= 0.5f) Ask({{"cmd", "mouse"}, {"dx", 0}, {"dy", -turn / kPitchDegreesPerPixel}});
+}
+
+std::string Bot::FirearmInHand() {
+    for (const json& o : FindWithComponent("RangeWeapon")) {
+        const std::string path = o.value("path", "");
+        // The bomb bag is carried beside the firearm, always.
+        if (path.rfind("/Player/", 0) == 0 && o.value("name", "") != "BombBag") return o.value("name", "");
+    }
+    return "";
+}
+
+bool Bot::TakeFirearm(const std::string& name) {
+    if (m_unavailableFirearms.count(name)) return false;
+    const std::string first = FirearmInHand();
+    if (first == name) return true;
+    if (first.empty()) return false;  // in a swing: the firearm shows again after it
+    for (int press = 0; press < 8; ++press) {
+        Press("ChangeWeapon", 2);
+        Step(2);
+        const std::string now = FirearmInHand();
+        if (now == name) return true;
+        if (now == first) break;  // round the whole set: not carried
+    }
+    m_unavailableFirearms.insert(name);
+    return false;
+}
+
+void Bot::NewMission() {
+    m_target.clear();
+    m_shotsWithoutHarm = 0;
+    m_passedOver.clear();
+    m_unavailableFirearms.clear();
 }
 
 bool Bot::WalkStep(const Point& target, float within, std::vector<Point>& path, size_t& corner) {
@@ -260,34 +323,65 @@ bool Bot::CloseAd(int frames) {
     }
 }
 
-bool Bot::FightNearest() {
+bool Bot::FightNearest(const std::function<bool(const Hostile&)>& reposition) {
     const std::vector<Hostile> hostiles = Hostiles();
     if (hostiles.empty()) return false;
     const Point me = PlayerPosition();
+    // The characters first (they are what the objective counts; guns on walls and towers stay put),
+    // and among them those the shots reached lately; a passed-over one when nothing else is left.
+    auto rank = [&](const Hostile& h) {
+        const bool character = h.path.rfind("/Characters/", 0) == 0;
+        auto passed = m_passedOver.find(h.path);
+        const bool passedOver = passed != m_passedOver.end() && passed->second > m_frame;
+        return (character ? 0.0f : 2000.0f) + (passedOver ? 1000.0f : 0.0f) + FlatDistance(h.position, me) +
+               std::fabs(h.position.y - me.y);
+    };
     const Hostile* nearest = &hostiles.front();
     for (const Hostile& h : hostiles)
-        if (FlatDistance(h.position, me) < FlatDistance(nearest->position, me)) nearest = &h;
-    const float distance = FlatDistance(nearest->position, me);
+        if (rank(h) < rank(*nearest)) nearest = &h;
+    const Hostile target = *nearest;
+    const float distance = FlatDistance(target.position, me);
     if (std::getenv("SALTMARROW_AUTOPLAY_TRACE"))
-        std::fprintf(stderr, "fight %s at %.1f of %zu\n", nearest->path.c_str(), distance, hostiles.size());
-    if (distance > 14.0f) {
-        // Close in; the walk gives up after a while so the target is looked at again.
-        const std::string path = nearest->path;
-        WalkTo(nearest->position, 10.0f, 120, [] { return false; });
+        std::fprintf(stderr, "fight %s at %.1f (%.1f above) hp %.0f of %zu, %d shots without harm, %s\n", target.path.c_str(),
+                     distance, target.position.y - me.y, target.hitPoints, hostiles.size(), m_shotsWithoutHarm,
+                     FirearmInHand().c_str());
+    if (target.path != m_target || target.hitPoints < m_targetHitPoints - 0.01) m_shotsWithoutHarm = 0;
+    m_target = target.path;
+    m_targetHitPoints = target.hitPoints;
+    if (m_shotsWithoutHarm >= 8) {
+        // The shots do not reach it from here (cover between, a wall's edge, out of the aim's reach):
+        // go to it, up the wall with the jetpack if need be, and fight the others meanwhile.
+        m_shotsWithoutHarm = 0;
+        m_passedOver[target.path] = m_frame + 600;
+        if (!reposition || !reposition(target)) WalkTo(target.position, 3.0f, 240, [] { return false; });
         return true;
     }
-    TurnToward(nearest->position);
+    if (distance > 18.0f) {
+        // Close in; the walk gives up after a while so the target is looked at again.
+        WalkTo(target.position, 12.0f, 120, [] { return false; });
+        return true;
+    }
+    // The weapon for the range: the shotgun's spread up close, a single heavy ball farther off.
+    const std::string inHand = FirearmInHand();
+    if (distance < 7.0f || (distance < 11.0f && inHand == "Blunderbuss")) {
+        if (inHand != "Blunderbuss") TakeFirearm("Blunderbuss");
+    } else if (inHand == "Blunderbuss" || inHand == "FlintlockPistol" || inHand == "PistolMusket") {
+        for (const char* gun : {"HandCannon", "Musket", "PistolMusket"})
+            if (inHand == gun || TakeFirearm(gun)) break;
+    }
+    AimAt(target.position);
+    ++m_shotsWithoutHarm;
     if (distance < 5.0f) {
         // Too close: back away with the stick pulled back, the view kept on it, firing as it comes.
         Stick(0, -1);
         Fire(8);
-        TurnToward(nearest->position);
+        TurnToward(target.position);
         Step(8);
         Stick(0, 0);
     } else {
         Stick(0, 0);
         Step(2);
-        TurnToward(nearest->position);
+        AimAt(target.position);
         Fire(6);  // auto-aim snaps the shot onto a hostile near the crosshair
         Step(12);
     }

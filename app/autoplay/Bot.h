@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ float FlatDistance(const Point& a, const Point& b);
 struct Hostile {
     std::string path;
     Point position;
+    double hitPoints = 0;
 };
 
 class Bot {
@@ -63,6 +66,13 @@ public:
     // What the bot does.
     void Stick(float horizontal, float vertical);
     void TurnToward(const Point& target);
+    /// Turns and pitches the view (mouse motion) so that `target` stands just below the crosshair,
+    /// where auto-aim takes it: a hostile up a slope or on a wall top as well as one on level ground.
+    void AimAt(const Point& target);
+    /// The firearm in the castaway's hand (its object's name under the player, e.g. "Blunderbuss").
+    std::string FirearmInHand();
+    /// Cycles the firearms with the weapon button until `name` is in hand; false when it is not carried.
+    bool TakeFirearm(const std::string& name);
     /// Walks a planned path toward `target`, a few frames at a time, jumping (and flying) when stuck.
     /// Returns true when within `within`; false after `maxFrames` or when `stop` says so.
     template <class Stop>
@@ -77,9 +87,12 @@ public:
     /// Closes a full-screen ad drawn over the game by its close button, waiting up to `frames` for one
     /// to show; true when one was closed.
     bool CloseAd(int frames);
-    /// Fights the nearest hostile for a moment; false when none is left.
-    bool FightNearest();
+    /// Fights the nearest hostile for a moment; false when none is left. `reposition` is how the
+    /// fight gets to a hostile its shots do not reach (behind cover, up a wall): true when it moved.
+    bool FightNearest(const std::function<bool(const Hostile&)>& reposition = {});
     void LetGo();
+    /// Forgets the last mission's fight (its hostiles, the firearms it ran out of).
+    void NewMission();
     /// Calls `sample` every `frames` frames of play (the soak run's measurements).
     void SampleEvery(int frames, std::function<void()> sample) { m_sampleEvery = frames, m_sample = std::move(sample); }
 
@@ -102,6 +115,14 @@ private:
     int m_sampleEvery = 0;
     long m_nextSample = 0;
     std::function<void()> m_sample;
+    // The fight's memory: the hostile shot at, its hit points then, and the shots since they last fell.
+    std::string m_target;
+    double m_targetHitPoints = 0;
+    int m_shotsWithoutHarm = 0;
+    /// Hostiles the shots did not reach from where the castaway stood, and until which frame they are passed over.
+    std::map<std::string, long> m_passedOver;
+    bool m_lookSettled = false;
+    std::set<std::string> m_unavailableFirearms;
 };
 
 template <class Stop>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace saltmarrow::autoplay {
 
@@ -44,6 +45,7 @@ MissionOutcome MissionPlayer::Play(bool afterDeath) {
     m_stuckReason.clear();
     m_bought.clear();
     m_jetpack = false;
+    m_bot.NewMission();
     // The start panel goes by itself.
     for (int f = 0; f < 900 && m_bot.Active("MissionStartPanel"); f += 15) {
         m_bot.CloseAd(0);  // an ad before the mission stops the clock until it is closed
@@ -150,6 +152,13 @@ bool MissionPlayer::Buy(const std::string& item, long price) {
 }
 
 void MissionPlayer::Arm(bool fight, bool afterDeath) {
+    // With the rewards of many missions in hand, a fight gets the whole kit: Godmode, the shotgun for
+    // close quarters and the hand cannon and the musket for range (the fight picks by distance).
+    if (fight && m_bot.Money() >= kWellOff) {
+        Buy("Godmode", 2000);
+        for (const auto& [item, price] : {std::pair{"Shotgun", 1400L}, {"Hand Canon", 2300L}, {"Musket", 2550L}}) Buy(item, price);
+        return;
+    }
     // The shotgun for the crowds that close in, the pistol musket when the money is short; lent for
     // this mission, so the weapon button goes on to it from the pistol.
     if ((fight || afterDeath) && (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100))) m_bot.Press("ChangeWeapon", 2);
@@ -158,7 +167,13 @@ void MissionPlayer::Arm(bool fight, bool afterDeath) {
 }
 
 void MissionPlayer::Fight() {
-    if (m_bot.FightNearest()) return;
+    // A hostile the shots do not reach from where the castaway stands is gone to, with the jetpack
+    // where the walk does not arrive (a wall top, a tower's platform).
+    const auto reposition = [&](const Hostile& h) {
+        Reach(h.position, 3.0f, 600, [&] { return Over(); });
+        return true;
+    };
+    if (m_bot.FightNearest(reposition)) return;
     // None in sight: they may still be on their way.
     m_bot.Step(30);
 }

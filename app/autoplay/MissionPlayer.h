@@ -42,6 +42,9 @@ private:
     /// One item of the HUD's shop by clicks (button, tile, "Buy", "Back"); false when the money is short.
     bool Buy(const std::string& item, long price);
 
+    /// Money enough for the whole kit in every fight from here on (about what one mission pays).
+    static constexpr long kWellOff = 20000;
+
     Bot& m_bot;
     double m_timeLimit;
     long m_deadline = 0;
