@@ -7,9 +7,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/serialize/TypeRegistry.h"
+
+#include <cmath>
 
 namespace saltmarrow {
 
@@ -20,7 +23,21 @@ void BoatTransform::Start() {
     start = false;
     if (!player) player = PlayerController::instance();
     if (!player) engine::Debug::LogWarning("BoatTransform '", gameObject()->name(), "': no player to carry; the boat sails empty");
+    // The mission puts the player aboard before the boat starts; that place is the seat to come back to.
+    m_haveSeat = false;
+    if (PlayerController* p = player.get()) {
+        m_seat = transform()->InverseTransformPoint(p->transform()->position());
+        m_haveSeat = OnDeck(m_seat, false);
+    }
     StartCoroutine(Boarding());
+}
+
+bool BoatTransform::OnDeck(const Vector3& local, bool checkHeight) const {
+    if (const auto* hull = GetComponent<engine::BoxCollider>()) {
+        const Vector3 d = local - hull->center;
+        if (std::fabs(d.x) > hull->size.x * 0.5f || std::fabs(d.z) > hull->size.z * 0.5f) return false;
+    }
+    return !checkHeight || local.y >= m_seat.y - k_DeckTolerance;
 }
 
 engine::Routine BoatTransform::Boarding() {
@@ -34,6 +51,10 @@ void BoatTransform::HoldPlayer(bool aboard) {
     if (!p) return;
     engine::GameObject* o = p->gameObject();
     if (aboard) {
+        // Off the deck (walked or jumped off while the boat waited): back to the seat, so the
+        // ride does not drag the player through the sea beside the hull.
+        const Vector3 local = transform()->InverseTransformPoint(o->transform()->position());
+        if (m_haveSeat && !(p->isGrounded() && OnDeck(local, true))) o->transform()->SetPosition(transform()->TransformPoint(m_seat));
         p->SetEnabled(false);
         p->controlsEnabled = false;
         o->transform()->SetParent(transform(), true);
