@@ -108,6 +108,8 @@ public:
 
     // --- evaluation ---
     /// Evaluates now by `deltaTime` seconds (scaled by speed), outside the frame loop's schedule.
+    /// (The frame loop evaluates animators itself; the component's per-frame Update stays as it is.)
+    using Component::Update;
     void Update(float deltaTime);
     /// Finds the bones again and puts the controller back to its start.
     void Rebind();

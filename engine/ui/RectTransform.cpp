@@ -124,8 +124,10 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 RectTransform* RectTransform::Of(const GameObject* object) {
     if (!object) return nullptr;
     // Exact type check: RectTransform has no subclasses, and typeid is far cheaper than a cast.
-    for (const auto& c : object->components())
-        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyRequested()) return static_cast<RectTransform*>(c.get());
+    for (const auto& owned : object->components()) {
+        Component* c = owned.get();
+        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroyRequested()) return static_cast<RectTransform*>(c);
+    }
     return nullptr;
 }
 

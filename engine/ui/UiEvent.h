@@ -27,7 +27,7 @@ struct PersistentCall {
     Mode mode = Mode::EventDefined;
     int intArgument = 0;
     float floatArgument = 0;
-    std::string stringArgument;
+    std::string stringArgument = {};
     bool boolArgument = false;
 
     /// Calls the operation; `eventArgs` is what the event carries (used in EventDefined mode).

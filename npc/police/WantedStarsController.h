@@ -9,7 +9,7 @@
 
 namespace engine {
 template <typename T> class TypeBuilder;
-class Sprite;
+struct Sprite;
 namespace ui {
 class Image;
 }

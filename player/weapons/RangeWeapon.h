@@ -15,7 +15,7 @@
 namespace engine {
 template <typename T> class TypeBuilder;
 class AudioClip;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 namespace saltmarrow {

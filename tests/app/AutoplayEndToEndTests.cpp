@@ -107,7 +107,9 @@ TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAnd
     const size_t at = out.find("screenshot: ");
     ASSERT_NE(at, std::string::npos) << out;
     const std::string shot = out.substr(at + 12, out.find('\n', at) - at - 12);
-    if (shot.rfind("(none", 0) != 0) EXPECT_GT(fs::file_size(shot), 1000u) << shot;
+    if (shot.rfind("(none", 0) != 0) {
+        EXPECT_GT(fs::file_size(shot), 1000u) << shot;
+    }
 }
 
 TEST(AutoplayCommandLine, BadOptionsAreRefusedWithTheUsage) {

@@ -121,7 +121,9 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
             EXPECT_EQ(d.Field("MissionCurrentData", "MissionCurrentData", "current"), c.mission);
             EXPECT_EQ(LinesWith(lines, "error", "cannot be played"), 0) << lines.dump(1);
         }
-        if (c.warning) EXPECT_EQ(LinesWith(lines, "warning", c.warning), 1) << lines.dump(1);
+        if (c.warning) {
+            EXPECT_EQ(LinesWith(lines, "warning", c.warning), 1) << lines.dump(1);
+        }
         for (const char* save : kSaves) EXPECT_EQ(ReadAll(data / save), before[save]) << save << " changed";
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);

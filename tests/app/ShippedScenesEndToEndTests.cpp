@@ -122,7 +122,9 @@ TEST(ShippedScenesEndToEnd, EveryCanvasOfTheShippedScenesScalesWithTheScreen) {
                 const std::string p = other["path"];
                 if (p != path && path.rfind(p + "/", 0) == 0) nested = true;
             }
-            if (!nested) EXPECT_TRUE(HasComponent(c, "CanvasScaler")) << scene << ": " << path;
+            if (!nested) {
+                EXPECT_TRUE(HasComponent(c, "CanvasScaler")) << scene << ": " << path;
+            }
         }
         Quit(game);
         std::filesystem::remove_all(dir);

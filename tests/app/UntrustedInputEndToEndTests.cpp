@@ -141,7 +141,7 @@ TEST(UntrustedInputEndToEnd, SaveFilesTheGameCannotReadAreKeptAsideAndProgressIs
         const auto kept = KeptAside(dir / c.file);
         ASSERT_EQ(kept.size(), 1u) << "the unreadable file is set aside before it is replaced";
         EXPECT_EQ(ReadFile(kept.front()), c.text);
-        EXPECT_NO_THROW(json::parse(ReadFile(dir / c.file))) << "a fresh, readable file took its place";
+        EXPECT_TRUE(json::accept(ReadFile(dir / c.file))) << "a fresh, readable file took its place";
         EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Finish(), 0);
         EXPECT_EQ(CountOf(ReadFile(dir / "log.txt"), "Kept the unreadable"), 1);

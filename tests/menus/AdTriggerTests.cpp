@@ -82,8 +82,9 @@ TEST_F(AdTriggers, BoardingInTheFreeGameAsksForAnInterstitialOncePerPeriodAndNev
             EXPECT_LT(requests[i], c.requests[i] + 0.1f) << "request " << i;
         }
         EXPECT_EQ(interstitialsShown, static_cast<int>(c.requests.size())) << "each request was shown";
-        if (c.requests.empty())
+        if (c.requests.empty()) {
             EXPECT_EQ(AdvertisingHelper::lastShowTime, 0.0f) << "the clock starts only while free roaming with the switch on";
+        }
     }
 }
 

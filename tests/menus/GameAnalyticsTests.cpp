@@ -206,7 +206,9 @@ TEST_F(GameAnalytics, InterstitialsFollowMissionsAsTheCadenceSettingsSay) {
             Raise(4, h);
             Step(2);
             shown.push_back(interstitialsShown > 0);
-            if (interstitialsShown) ASSERT_TRUE(StepUntil([] { return CloseInterstitial(); }));
+            if (interstitialsShown) {
+                ASSERT_TRUE(StepUntil([] { return CloseInterstitial(); }));
+            }
         }
         EXPECT_EQ(shown, c.interstitial);
         EXPECT_EQ(listener->MissionsPlayed, c.counted);

@@ -102,10 +102,13 @@ TEST_F(ShopRefusals, NothingIsChargedOrGrantedAndTheSaveFilesKeepEveryByte) {
         EXPECT_TRUE(log.Contains(c.line)) << c.line;
         EXPECT_EQ(store()->money(), c.money);
         EXPECT_EQ(store()->ShopData->boughtItems, owned);
-        if (player) EXPECT_EQ(player->missionItems(), lent);
+        if (player) {
+            EXPECT_EQ(player->missionItems(), lent);
+        }
         EXPECT_EQ(panel->notEnoughCash->activeSelf(), c.warning);
-        if (std::string(c.line).find("no item") != std::string::npos)
+        if (std::string(c.line).find("no item") != std::string::npos) {
             EXPECT_EQ(panel->currentItemData().name, selected.name) << "an unknown name selects nothing";
+        }
         EXPECT_EQ(Bytes(DataManager::kShopFileName), shopFile);
         EXPECT_EQ(Bytes(DataManager::kMissionFileName), missionFile);
         if (player) Destroy(player->gameObject());

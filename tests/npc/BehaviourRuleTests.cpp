@@ -141,7 +141,7 @@ TEST(AlliedBehaviour, WithoutAPlayerJoinsTheTaggedHolder) {
 }
 
 TEST(EnemyBehaviour, SpawnMarkerIsTheBase) {
-    World w = MakeWorld();
+    MakeWorld();
     LogCapture quiet(LogLevel::Warning);
     GameObject* marker = MakeCandidate("Marker", {4, 0, 9}, nullptr);
     GameObject* o = GameObject::Create("Enemy");

@@ -45,9 +45,15 @@ TEST(CharacterPrefabs, LoadWithTheirSideAndWeapon) {
         GameObject* o = Instantiate(prefab, w.hostiles->transform());
         EXPECT_EQ(LayerMask::LayerToName(o->layer()), c.layer) << c.name;
         CharacterBehaviour* b = o->GetComponent<CharacterBehaviour>();
-        if (c.kind == 0) EXPECT_NE(o->GetComponent<EnemyBehaviour>(), nullptr) << c.name;
-        if (c.kind == 1) EXPECT_NE(o->GetComponent<RangedBehaviour>(), nullptr) << c.name;
-        if (c.kind == 2) EXPECT_NE(o->GetComponent<AlliedBehaviour>(), nullptr) << c.name;
+        if (c.kind == 0) {
+            EXPECT_NE(o->GetComponent<EnemyBehaviour>(), nullptr) << c.name;
+        }
+        if (c.kind == 1) {
+            EXPECT_NE(o->GetComponent<RangedBehaviour>(), nullptr) << c.name;
+        }
+        if (c.kind == 2) {
+            EXPECT_NE(o->GetComponent<AlliedBehaviour>(), nullptr) << c.name;
+        }
         if (b) {
             ASSERT_NE(b->rangeWeapon.get(), nullptr) << c.name;
             EXPECT_TRUE(b->rangeWeapon->transform()->IsChildOf(o->transform())) << c.name;

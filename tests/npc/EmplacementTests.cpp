@@ -85,7 +85,7 @@ TEST(StationaryTank, TurnsTowardsATargetBeyondFireDistanceAndFreezesWhenKilled) 
 }
 
 TEST(TurretController, BurstsOfThreeEveryFireRateFromTheFirstFrame) {
-    World w = MakeWorld({0, 0, 10});
+    MakeWorld({0, 0, 10});
     RangeWeapon* weapon = combattest::MakeWeapon(combattest::MakeRecordingTemplate(), 0);
     weapon->fireRate = 2;
     weapon->gameObject()->SetActive(false);
@@ -107,7 +107,7 @@ TEST(TurretController, BurstsOfThreeEveryFireRateFromTheFirstFrame) {
 }
 
 TEST(ShipCannons, AimPatchStaysWithinItsBounds) {
-    World w = MakeWorld();
+    MakeWorld();
     GameObject* ship = GameObject::Create("Ship");
     ship->transform()->SetRotation(Quat::Euler(0, 37, 0));
     RangeWeapon* cannon = combattest::MakeWeapon(combattest::MakeRecordingTemplate(), 0, {3, 1, 2});

@@ -20,7 +20,7 @@ MissionCurrentData* Record(int current) {
 }
 
 TEST(PoliceMan, StaysWhileAMissionRunsAndGoesOnceItEnds) {
-    World w = MakeWorld({0, 0.1f, 0});
+    MakeWorld({0, 0.1f, 0});
     MissionCurrentData* record = Record(5);
     GameObject* officer = MakeCandidate("Watchman", {200, 0, 0}, nullptr);
     officer->AddComponent<PoliceMan>();
@@ -58,7 +58,7 @@ TEST(PoliceMan, HeightIsIgnoredAndTheLastDistanceIsKept) {
 }
 
 TEST(MafiaMan, RunOverIsNeverRemovedByDistance) {
-    World w = MakeWorld({0, 0.1f, 0});
+    MakeWorld({0, 0.1f, 0});
     Record(0);
     GameObject* a = MakeCandidate("Gang", {100, 0, 0}, nullptr);
     a->AddComponent<MafiaMan>()->runOver = true;

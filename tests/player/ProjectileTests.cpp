@@ -122,7 +122,9 @@ TEST_F(ProjectileTest, BulletEffectsFollowWhatIsHit) {
         Steps(15);
         EXPECT_EQ(CountObjects("HitPeople"), c.effect0) << what;
         EXPECT_EQ(CountObjects("HitOther"), c.effect1) << what;
-        if (d) EXPECT_EQ(Taken(d), 7) << what;
+        if (d) {
+            EXPECT_EQ(Taken(d), 7) << what;
+        }
         EXPECT_FALSE(FindObjectOfType<EnemyBullet>()) << what << ": the bullet is gone";
         Steps(110);  // effects last 2 s
         EXPECT_EQ(CountObjects("HitPeople") + CountObjects("HitOther"), 0) << what;

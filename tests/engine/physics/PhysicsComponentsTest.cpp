@@ -411,8 +411,10 @@ TEST_F(PhysicsComponentsTest, ABodySwitchedOffAndOnIsParkedAndComesBackAtRestWhe
         EXPECT_EQ(world.bodyCount(), bodies);
         EXPECT_EQ(world.colliderCount(), colliders);
         RaycastHit hit;
-        if (off != Off::Body) EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, 1 << ball->layer()) &&
-                                           hit.collider.get() == collider);
+        if (off != Off::Body) {
+            EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 20, 1 << ball->layer()) &&
+                         hit.collider.get() == collider);
+        }
 
         // Placed elsewhere, turned and pushed while off: none of it carries over but the place.
         ball->transform()->SetPositionAndRotation({6, 4, 0}, Quat::Euler(0, 90, 0));

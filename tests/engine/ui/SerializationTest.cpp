@@ -108,7 +108,7 @@ TEST_F(UiSerialization, SceneWiredCallsRunSaveAndCopy) {
     auto* button = img->gameObject()->AddComponent<Button>();
     // Wire in code the way a scene file would have it.
     button->onClick.persistentCalls = {{menu, "OnButton", PersistentCall::Mode::String, 0, 0, "NextPageButton", false},
-                                       {menu, "Quit", PersistentCall::Mode::Void}};
+                                       {.target = menu, .operation = "Quit", .mode = PersistentCall::Mode::Void}};
     int runtime = 0;
     button->onClick.AddListener([&] { ++runtime; });
     button->onClick.RemoveAllListeners();  // the scene's wiring stays
@@ -135,7 +135,8 @@ TEST_F(UiSerialization, SceneWiredCallsRunSaveAndCopy) {
 
     // A slider passes its value to an event-defined call; a bad operation only warns.
     auto* slider = MakeImage("Volume", c->transform(), 900, 0, 200, 40)->gameObject()->AddComponent<Slider>();
-    slider->onValueChanged.persistentCalls = {{menu, "Volume"}, {menu, "NoSuchThing"}};
+    slider->onValueChanged.persistentCalls = {{.target = menu, .operation = "Volume"},
+                                              {.target = menu, .operation = "NoSuchThing"}};
     LogCapture log;
     slider->SetValue(0.5f);
     EXPECT_EQ(menu->calls.back(), "volume 50");

@@ -100,7 +100,9 @@ TEST_F(MissionFlow, CompletionPaysOnceOpensTheNextMissionAndSavesBothFiles) {
         if (c.alreadyCompleted) CatalogueMission(c.mission).missionStatus = MissionStatus::completed;
         if (c.disabled) CatalogueMission(c.disabled).enabled = false;
         const int reward = CatalogueMission(c.mission).moneyReward;
-        if (!c.alreadyCompleted) EXPECT_EQ(c.moneyAdded, reward);
+        if (!c.alreadyCompleted) {
+            EXPECT_EQ(c.moneyAdded, reward);
+        }
         flow()->LoadMission(c.mission);
         PastStartPanel();
         RemoveSaves(*this, ShopFile(), MissionFile());

@@ -125,7 +125,9 @@ TEST_F(AdsTest, ConsoleAndRecordRequestsOnTheBus) {
         engine::LogCapture capture;
         console("AdvertisingShowBanner", c.words);
         EXPECT_EQ(network->Calls(), c.calls);
-        if (!c.words.empty() && c.words[0] == "sideways") EXPECT_TRUE(capture.Contains("sideways", engine::LogLevel::Warning));
+        if (!c.words.empty() && c.words[0] == "sideways") {
+            EXPECT_TRUE(capture.Contains("sideways", engine::LogLevel::Warning));
+        }
     }
 
     // The interstitial: a first load came from start-up; make it ready and show once.
