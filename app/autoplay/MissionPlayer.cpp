@@ -152,10 +152,11 @@ bool MissionPlayer::Buy(const std::string& item, long price) {
 }
 
 void MissionPlayer::Arm(bool fight, bool afterDeath) {
-    // With the rewards of many missions in hand, a fight gets the whole kit: Godmode, the shotgun for
-    // close quarters and the hand cannon and the musket for range (the fight picks by distance).
-    if (fight && m_bot.Money() >= kWellOff) {
+    // With the rewards of many missions in hand, every mission gets Godmode, and a fight the whole kit:
+    // the shotgun for close quarters and the hand cannon and the musket for range (picked by distance).
+    if (m_bot.Money() >= kWellOff) {
         Buy("Godmode", 2000);
+        if (!fight) return;
         for (const auto& [item, price] : {std::pair{"Shotgun", 1400L}, {"Hand Canon", 2300L}, {"Musket", 2550L}}) Buy(item, price);
         return;
     }
