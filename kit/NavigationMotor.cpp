@@ -15,6 +15,12 @@ namespace kit {
 
 using engine::Vector3;
 
+namespace {
+long long g_plansMade = 0;
+}
+
+long long NavigationMotor::plansMade() { return g_plansMade; }
+
 void NavigationMotor::Awake() {
     m_Animator = GetComponent<engine::Animator>();
     if (!m_Animator) m_Animator = GetComponentInChildren<engine::Animator>();
@@ -45,6 +51,7 @@ void NavigationMotor::SetTarget(const Vector3& position) {
     if (!agent || !agent->isActiveAndEnabled()) return;
     // Planning is the expensive part: keep the path while the point barely moves.
     if (m_HasPlan && engine::Vec3::SqrMagnitude(position - m_PlannedTarget) < replanDistance * replanDistance) return;
+    ++g_plansMade;
     m_PlanFailed = !agent->SetDestination(position);
     m_HasPlan = !m_PlanFailed;
     m_PlannedTarget = position;

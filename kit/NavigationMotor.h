@@ -39,6 +39,8 @@ public:
     engine::NavMeshAgent* navmeshAgent() const;
     /// The agent's path status; invalid without an agent on a navmesh.
     engine::NavMeshPathStatus pathStatus() const;
+    /// Paths planned by every motor since start-up (benchmarks read it).
+    static long long plansMade();
 
     void Awake() override;
     void OnEnable() override;

@@ -10,6 +10,9 @@
 
 
 #include "engine/animation/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "kit/NavigationMotor.h"
 #include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <vector>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,19 +48,48 @@ void Report(benchmark::State& state, const std::map<FrameStage, double>& totals,
         state.counters[std::string("ms_") + ToString(stage)] = benchmark::Counter(total / std::max(1, frames));
 }
 
+// Kept out of line so that a profiler can collect exactly the measured frames (callgrind --toggle-collect).
+[[gnu::noinline]] void MeasuredTick() { FrameLoop::Tick(); }
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The machine is shared: a frame the scheduler interrupted comes back to cold caches. The median and the tenth
+// percentile of the frames' own CPU time are what the frames cost when left alone; the mean shows the disturbance.
+// Taken over runs of six frames (a tenth of a second: five fixed steps), so every run holds the same work.
+void ReportFrameSpread(benchmark::State& state, const std::vector<double>& frameMs) {
+    std::vector<double> runs;
+    for (size_t i = 0; i + 6 <= frameMs.size(); i += 6) {
+        double sum = 0;
+        for (size_t j = i; j < i + 6; ++j) sum += frameMs[j];
+        runs.push_back(sum / 6);
+    }
+    if (runs.empty()) return;
+    std::sort(runs.begin(), runs.end());
+    state.counters["frame_ms_median"] = benchmark::Counter(runs[runs.size() / 2]);
+    state.counters["frame_ms_p10"] = benchmark::Counter(runs[runs.size() / 10]);
+}
+
 template <typename Body>
 void RunFrames(benchmark::State& state, Body&& perFrame) {
     std::map<FrameStage, double> totals;
     int frames = 0;
     double drawn = 0;
+    std::vector<double> frameMs;
     for (auto _ : state) {
         perFrame();
-        FrameLoop::Tick();
+        const double start = ThreadCpuMs();
+        MeasuredTick();
+        frameMs.push_back(ThreadCpuMs() - start);
         for (const StageTiming& t : FrameLoop::lastTimings()) totals[t.stage] += t.milliseconds;
         drawn += Graphics::stats().instances;
         ++frames;
     }
     Report(state, totals, frames);
+    ReportFrameSpread(state, frameMs);
     // Instances the cameras drew (all cameras of a frame together): how much of the scene survived culling.
     state.counters["drawn"] = benchmark::Counter(drawn / std::max(1, frames));
 }
@@ -99,12 +134,36 @@ void BM_HostilesPursuing(benchmark::State& state) {
     }
     FrameLoop::Step(120);  // they have spotted him and are on their way
     const long long raysBefore = saltmarrow::TargetScanner::raysCast();
-    RunFrames(state, [] {});
+    const long long plansBefore = kit::NavigationMotor::plansMade();
+    // What the characters are doing, looked at every 30th frame outside the timing: by state, walking or standing.
+    std::map<std::string, double> census;
+    int looks = 0;
+    engine::Transform* holder = player->characterHolder->transform();
+    int frame = 0;
+    RunFrames(state, [&] {
+        if (frame++ % 30 != 0) return;
+        state.PauseTiming();
+        ++looks;
+        for (engine::Transform* child : holder->children()) {
+            auto* enemy = child->GetComponent<saltmarrow::EnemyBehaviour>();
+            if (!enemy || !enemy->animator()) continue;
+            const engine::AnimatorStateInfo info = enemy->animator()->GetCurrentAnimatorStateInfo(0);
+            for (const char* name : {"Pursuit", "Attack", "Cooldown", "Hit"})
+                if (info.IsName(name)) census[std::string("n_") + name] += 1;
+            if (enemy->followerData() && enemy->followerData()->assignedSlot >= 0) census["n_inRingPlace"] += 1;
+            if (auto* agent = child->GetComponent<engine::NavMeshAgent>(); agent && engine::Vec3::Magnitude(agent->velocity()) > 0.2f)
+                census["n_walking"] += 1;
+        }
+        census["contact_pairs"] += engine::PhysicsSystem::Instance().world().activePairCount();
+        state.ResumeTiming();
+    });
+    for (const auto& [name, total] : census) state.counters[name] = benchmark::Counter(total / std::max(1, looks));
     // Scans run on animator updates: 50 per second (fixed steps), one per character each.
     const double seconds = double(state.iterations()) / 60.0;
     const double scans = seconds * 50.0 * double(n + 8);
     state.counters["rays_per_scan"] = benchmark::Counter(double(saltmarrow::TargetScanner::raysCast() - raysBefore) / std::max(1.0, scans));
+    state.counters["plans_per_s"] = benchmark::Counter(double(kit::NavigationMotor::plansMade() - plansBefore) / seconds);
 }
-BENCHMARK(BM_HostilesPursuing)->Arg(20)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostilesPursuing)->Arg(20)->Arg(50)->Arg(100)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
