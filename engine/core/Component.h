@@ -39,12 +39,14 @@ public:
     template <typename T> T* GetComponentInParent() const;
 
     // --- life cycle; override what the component needs ---
+    // The empty per-frame steps note that the component's class has none of its own, and the frame stops
+    // calling it for that step (so an override that calls them is taken for having none).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { m_stepsNotOverridden |= 1u << 0; }
+    virtual void Update() { m_stepsNotOverridden |= 1u << 1; }
+    virtual void LateUpdate() { m_stepsNotOverridden |= 1u << 2; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
@@ -103,6 +105,9 @@ private:
     bool m_started = false;
     bool m_destroyed = false;     // OnDestroy ran
     int m_behaviourSlot = -1;
+    // Per-frame steps (FixedUpdate, Update, LateUpdate): place in each step's list, and which the class leaves empty.
+    int m_stepSlots[3] = {-1, -1, -1};
+    unsigned m_stepsNotOverridden = 0;
 
 public:
     // Set by the type registry when it creates the component.

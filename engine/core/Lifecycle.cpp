@@ -19,9 +19,19 @@ struct DelayedDestroy {
     float due;
 };
 
+// The components a per-frame step calls, in the order they were added. A component leaves a step's list the
+// first time it turns out to have no such step of its own, so a frame visits only the components that use it
+// (a rig's renderers, filters and audio sources are never touched by FixedUpdate, Update or LateUpdate).
+struct StepList {
+    std::vector<Component*> components;
+    size_t holes = 0;
+};
+constexpr int k_Steps = 3;  // Lifecycle::Step, also the bits of Component::m_stepsNotOverridden
+
 struct LifeState {
     std::vector<Component*> behaviours;
     size_t holes = 0;
+    StepList steps[k_Steps];
     std::vector<Ref<Component>> pendingStarts;
     int batchDepth = 0;
     std::vector<Ref<GameObject>> batchObjects;
@@ -49,11 +59,26 @@ void Guarded(const Component* c, const char* what, F&& call) {
 
 bool IsTransform(const Component* c) { return dynamic_cast<const Transform*>(c) != nullptr; }
 
+
 void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
     out.push_back(root);
     for (Transform* child : root->transform()->children()) CollectSubtree(child->gameObject(), out);
 }
 }  // namespace
+
+void Lifecycle::LeaveStep(int step, size_t index) {
+    StepList& list = g.steps[step];
+    list.components[index]->m_stepSlots[step] = -1;
+    list.components[index] = nullptr;
+    ++list.holes;
+}
+
+void Lifecycle::CompactStep(int step) {
+    auto& v = g.steps[step].components;
+    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    for (size_t i = 0; i < v.size(); ++i) v[i]->m_stepSlots[step] = static_cast<int>(i);
+    g.steps[step].holes = 0;
+}
 
 void Lifecycle::ComponentAdded(Component* c) {
     GameObject* go = c->gameObject();
@@ -61,6 +86,11 @@ void Lifecycle::ComponentAdded(Component* c) {
     if (!IsTransform(c)) {
         c->m_behaviourSlot = static_cast<int>(g.behaviours.size());
         g.behaviours.push_back(c);
+        for (int step = 0; step < k_Steps; ++step) {
+            if (c->m_stepsNotOverridden & (1u << step)) continue;
+            c->m_stepSlots[step] = static_cast<int>(g.steps[step].components.size());
+            g.steps[step].components.push_back(c);
+        }
     }
     if (go->scene() && go->scene()->asleep()) {
         go->m_waitingForBatch = true;
@@ -88,6 +118,13 @@ void Lifecycle::ComponentRemoved(Component* c) {
         ++g.holes;
     }
     c->m_behaviourSlot = -1;
+    for (int step = 0; step < k_Steps; ++step) {
+        StepList& list = g.steps[step];
+        const int slot = c->m_stepSlots[step];
+        if (slot >= 0 && static_cast<size_t>(slot) < list.components.size() && list.components[size_t(slot)] == c)
+            LeaveStep(step, size_t(slot));
+        c->m_stepSlots[step] = -1;
+    }
 }
 
 void Lifecycle::WakeObject(GameObject* go) {
@@ -317,6 +354,10 @@ void Lifecycle::FlushDestroyed() {
         for (size_t i = 0; i < b.size(); ++i) b[i]->m_behaviourSlot = static_cast<int>(i);
         g.holes = 0;
     }
+    for (int step = 0; step < k_Steps; ++step) {
+        StepList& list = g.steps[step];
+        if (list.holes > 64 && list.holes * 4 > list.components.size()) CompactStep(step);
+    }
 }
 
 bool Lifecycle::HasPendingDestroys() { return !g.destroyQueue.empty(); }
@@ -331,17 +372,21 @@ void Lifecycle::RunStarts() {
     g.pendingStarts.clear();
 }
 
-#define ENGINE_RUN_STAGE(method)                                                             \
+// Components added during the step wait for the next frame; one removed during its own call is looked at no more.
+#define ENGINE_RUN_STAGE(method, step)                                                       \
     RunStarts();                                                                             \
-    for (size_t i = 0, n = g.behaviours.size(); i < n; ++i) {                                \
-        Component* c = g.behaviours[i];                                                      \
-        if (c && c->m_started && c->m_enableCalled && !c->m_destroyRequested)                \
-            Guarded(c, #method, [c] { c->method(); });                                       \
+    StepList& list = g.steps[step];                                                          \
+    for (size_t i = 0, n = list.components.size(); i < n && i < list.components.size(); ++i) { \
+        Component* c = list.components[i];                                                   \
+        if (!c || !c->m_started || !c->m_enableCalled || c->m_destroyRequested) continue;    \
+        Guarded(c, #method, [c] { c->method(); });                                           \
+        if (list.components[i] == c && (c->m_stepsNotOverridden & (1u << (step))))           \
+            LeaveStep(step, i);                                                              \
     }
 
-void Lifecycle::RunFixedUpdate() { ENGINE_RUN_STAGE(FixedUpdate) }
-void Lifecycle::RunUpdate() { ENGINE_RUN_STAGE(Update) }
-void Lifecycle::RunLateUpdate() { ENGINE_RUN_STAGE(LateUpdate) }
+void Lifecycle::RunFixedUpdate() { ENGINE_RUN_STAGE(FixedUpdate, int(Step::FixedUpdate)) }
+void Lifecycle::RunUpdate() { ENGINE_RUN_STAGE(Update, int(Step::Update)) }
+void Lifecycle::RunLateUpdate() { ENGINE_RUN_STAGE(LateUpdate, int(Step::LateUpdate)) }
 #undef ENGINE_RUN_STAGE
 
 void Lifecycle::BroadcastFocus(bool hasFocus) {
@@ -358,6 +403,11 @@ void Lifecycle::BroadcastPause(bool paused) {
 
 size_t Lifecycle::behaviourCount() { return g.behaviours.size() - g.holes; }
 
+size_t Lifecycle::componentsInStep(Step step) {
+    const StepList& list = g.steps[static_cast<int>(step)];
+    return list.components.size() - list.holes;
+}
+
 void Lifecycle::Reset() {
     g.pendingStarts.clear();
     g.batchObjects.clear();
@@ -367,6 +417,7 @@ void Lifecycle::Reset() {
     g.behaviours.erase(std::remove(g.behaviours.begin(), g.behaviours.end(), nullptr), g.behaviours.end());
     for (size_t i = 0; i < g.behaviours.size(); ++i) g.behaviours[i]->m_behaviourSlot = static_cast<int>(i);
     g.holes = 0;
+    for (int step = 0; step < k_Steps; ++step) CompactStep(step);
 }
 
 void Lifecycle::CancelDelayedDestroys(GameObject* root) {

@@ -42,6 +42,9 @@ public:
     static void BroadcastPause(bool paused);
 
     static size_t behaviourCount();
+    enum class Step { FixedUpdate, Update, LateUpdate };
+    /// Components a per-frame step still calls: those whose class has the step (or not yet called once).
+    static size_t componentsInStep(Step step);
     static void Reset();
 
     /// Recomputes activeInHierarchy below `object` after activation or parenting changes.
@@ -51,6 +54,8 @@ private:
     static void WakeObject(GameObject* object);
     static void EnableComponent(Component* c);
     static void DisableComponent(Component* c);
+    static void LeaveStep(int step, size_t index);
+    static void CompactStep(int step);
 };
 
 /// Scoped activation batch.

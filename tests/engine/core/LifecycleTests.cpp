@@ -1,5 +1,6 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -196,4 +197,72 @@ TEST(TransformTest, HierarchyPlacementAndConversions) {
     EXPECT_NEAR(e.y, 45, 1e-3);
     EXPECT_NEAR(e.z, 10, 1e-3);
     FrameLoop::ResetRuntime();
+}
+
+namespace {
+// Components with some of the per-frame steps, logging "<id>.<step>".
+template <bool Fixed, bool Plain, bool Late>
+struct Stepper : Component {
+    std::string id;
+    void FixedUpdate() override {
+        if constexpr (Fixed) g_log.push_back(id + ".FixedUpdate");
+        else Component::FixedUpdate();
+    }
+    void Update() override {
+        if constexpr (Plain) g_log.push_back(id + ".Update");
+        else Component::Update();
+    }
+    void LateUpdate() override {
+        if constexpr (Late) g_log.push_back(id + ".LateUpdate");
+        else Component::LateUpdate();
+    }
+};
+template <bool F, bool U, bool L>
+void AddStepper(const std::string& id) {
+    GameObject::Create(id)->AddComponent<Stepper<F, U, L>>()->id = id;
+}
+}  // namespace
+
+TEST_F(LifecycleTest, StepsCallOnlyTheComponentsThatHaveThemInTheOrderTheyCame) {
+    using Step = Lifecycle::Step;
+    const size_t before[] = {Lifecycle::componentsInStep(Step::FixedUpdate), Lifecycle::componentsInStep(Step::Update),
+                             Lifecycle::componentsInStep(Step::LateUpdate)};
+    AddStepper<false, true, false>("u1");
+    AddStepper<false, false, false>("none");
+    AddStepper<true, true, true>("all");
+    AddStepper<false, false, true>("l1");
+    AddStepper<true, false, false>("f1");
+    AddStepper<false, true, false>("u2");
+    struct Plain : Component {};  // a class with no steps of its own at all
+    GameObject::Create("plain")->AddComponent<Plain>();
+    Time::SetFixedDeltaTime(1.0f / 60.0f);  // one fixed step a frame from the second frame on
+    for (int frame = 0; frame < 3; ++frame) {
+        g_log.clear();
+        FrameLoop::Tick();
+        std::vector<std::string> expected;
+        if (frame > 0) expected = {"all.FixedUpdate", "f1.FixedUpdate"};
+        for (const char* s : {"u1.Update", "all.Update", "u2.Update", "all.LateUpdate", "l1.LateUpdate"}) expected.push_back(s);
+        EXPECT_EQ(g_log, expected) << "frame " << frame;
+    }
+    EXPECT_EQ(Lifecycle::componentsInStep(Step::FixedUpdate) - before[0], 2u);
+    EXPECT_EQ(Lifecycle::componentsInStep(Step::Update) - before[1], 3u);
+    EXPECT_EQ(Lifecycle::componentsInStep(Step::LateUpdate) - before[2], 2u);
+}
+
+TEST_F(LifecycleTest, ComponentRemovedDuringItsOwnStepIsLookedAtNoMore) {
+    // Destroyed at once in its Update: the step must not read it again, and the others keep their turn.
+    Recorder* a = Make("a");
+    Recorder* b = Make("b");
+    Recorder* c = Make("c");
+    (void)c;
+    b->onUpdate = [](Recorder* self) { DestroyImmediate(self); };
+    FrameLoop::Tick();
+    FrameLoop::Tick();
+    const auto count = [](const std::string& what) { return std::count(g_log.begin(), g_log.end(), what); };
+    EXPECT_EQ(count("b.Update"), 1);
+    EXPECT_EQ(count("b.LateUpdate"), 0);
+    EXPECT_EQ(count("a.Update"), 2);
+    EXPECT_EQ(count("c.Update"), 2);
+    EXPECT_EQ(count("c.LateUpdate"), 2);
+    (void)a;
 }
