@@ -30,6 +30,7 @@ const char* Usage() {
            "  --log-file FILE      also write the log to FILE\n"
            "  --touch              touch controls: the mouse acts as one finger\n"
            "  --screenshot FILE    save a PNG of the last frame (with --frames)\n"
+           "  --draw-on-request    with --headless --screenshot: draw only the pictures asked for, not every frame\n"
            "  --width W --height H window size (default 1280 x 720)\n"
            "  --fullscreen         start in full screen\n";
 }
@@ -70,6 +71,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         else if (a == "--automation") cl.automation = true;
         else if (a == "--touch") cl.touch = true;
         else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--draw-on-request") cl.drawOnRequest = true;
         else if (a == "--frames") {
             const char* v = value("--frames");
             if (!v) return std::nullopt;

@@ -13,6 +13,7 @@ struct CommandLine {
     bool automation = false;
     bool touch = false;
     bool fullscreen = false;
+    bool drawOnRequest = false;  // with --headless --screenshot: draw only the pictures asked for
     int frames = -1;  // -1: until quit
     int mission = -1;  // -1: as the menus choose; 0 the free game
     std::string scene;

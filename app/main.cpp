@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     RuntimeOptions options;
     options.headless = cl.headless;
     options.offscreenRendering = cl.headless && !cl.screenshot.empty();
+    options.drawOnRequest = options.offscreenRendering && cl.drawOnRequest;
     options.touch = cl.touch;
     options.dataDir = cl.dataDir;
     options.assetsDir = cl.assetsDir;

@@ -122,9 +122,10 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
     std::vector<std::string> args = {"--mission", std::to_string(first), "--data-dir", dataDir, "--seed",
                                      std::to_string(o.seed), "--record", recording};
     if (lastAttempt && draw)
-        // A small frame: the software renderer draws it several times faster than a full one.
-        args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string(), "--width", "640",
-                                 "--height", "360"});
+        // Drawn only for the pictures (the failure's screenshot), so it plays as fast as a headless game;
+        // a small frame, which the software renderer draws several times faster than a full one.
+        args.insert(args.end(), {"--screenshot", (fs::path(dataDir) / "autoplay-last-frame.png").string(),
+                                 "--draw-on-request", "--width", "640", "--height", "360"});
     GameConnection game(executable, args, log);
     Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
     if (!o.samplesFile.empty()) bot.SampleEvery(600, [&] { WriteSample(o.samplesFile, game, bot, first); });

@@ -28,6 +28,8 @@ struct State {
     int eventListener = 0;
     bool initialized = false;
     bool shuttingDown = false;
+    bool drawOnRequest = false;
+    bool capturing = false;
 };
 
 State& S() {
@@ -101,9 +103,12 @@ void Graphics::SetSceneRenderer(std::function<void(GraphicsDevice&)> renderer) {
     S().sceneRenderer = std::move(renderer);
 }
 
+void Graphics::SetDrawOnRequest(bool on) { S().drawOnRequest = on; }
+bool Graphics::drawOnRequest() { return S().drawOnRequest; }
+
 void Graphics::RenderFrame(bool present) {
     State& s = S();
-    GraphicsDevice& d = device();
+    GraphicsDevice& d = s.drawOnRequest && !s.capturing ? static_cast<GraphicsDevice&>(s.fallback) : device();
     const int w = Screen::width(), h = Screen::height();
     d.BeginFrame(w, h);
     if (s.sceneRenderer) {
@@ -128,7 +133,9 @@ void Graphics::RenderFrame(bool present) {
 
 bool Graphics::CaptureFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (isNull()) return false;
+    S().capturing = true;
     RenderFrame(false);
+    S().capturing = false;
     return device().ReadPixels(nullptr, rgba, width, height);
 }
 

@@ -51,6 +51,12 @@ public:
 
     static const FrameStats& stats() { return device().stats; }
 
+    /// On: frames are put through the null device as in a headless run, and the device draws only
+    /// the pictures asked for (CaptureFrame, SaveScreenshot). For offscreen runs that need a picture
+    /// now and then and would rather not pay for drawing every frame in software.
+    static void SetDrawOnRequest(bool on);
+    static bool drawOnRequest();
+
     // Called by Mesh/Texture destructors.
     static void ReleaseTexture(uint64_t textureId);
     static void ReleaseMesh(uint64_t meshId);

@@ -197,6 +197,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
         Debug::LogError("No window: ", error);
         return false;
     }
+    Graphics::SetDrawOnRequest(options.drawOnRequest && graphics.window.offscreen);
     Audio::Initialize(options.headless ? AudioBackend::Null : AudioBackend::Auto);
 
     std::string bindings = AssetDatabase::Resolve("Settings/InputBindings.json");

@@ -16,6 +16,7 @@ struct RuntimeOptions {
     bool vsync = true;
     bool fullscreen = false;
     bool offscreenRendering = false;  // headless, but with an offscreen GL picture (screenshots)
+    bool drawOnRequest = false;       // offscreen: draw only the pictures asked for, not every frame
 };
 
 class Runtime {

@@ -173,3 +173,22 @@ TEST_F(GLRenderTest, ScreenshotWritesAPictureOfTheFrame) {
     EXPECT_EQ(back->GetPixel(0, 0).a, 1.0f);
     EXPECT_FALSE(SaveScreenshot("/proc/no-such-dir/x.png"));
 }
+
+TEST_F(GLRenderTest, DrawOnRequestLeavesFramesToTheNullDeviceAndStillDrawsThePictureAskedFor) {
+    Cube({0, 0, 10}, Color::green());
+    Graphics::SetDrawOnRequest(true);
+    const int drawnBefore = Graphics::stats().frames;
+    for (int i = 0; i < 3; ++i) FrameLoop::Tick();
+    const int drawnByTheFrames = Graphics::stats().frames - drawnBefore;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    const bool captured = Graphics::CaptureFrame(rgba, w, h);
+    const int drawnForThePicture = Graphics::stats().frames - drawnBefore - drawnByTheFrames;
+    Graphics::SetDrawOnRequest(false);
+    EXPECT_EQ(drawnByTheFrames, 0) << "the frames went through the null device";
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(drawnForThePicture, 1);
+    Color mid = PixelAt(rgba, w, w / 2, h / 2);
+    EXPECT_GT(mid.g, 0.8f);
+    EXPECT_LT(mid.r, 0.2f);
+}
