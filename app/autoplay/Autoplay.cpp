@@ -2,6 +2,7 @@
 
 #include "app/autoplay/Bot.h"
 #include "app/autoplay/GameConnection.h"
+#include "app/autoplay/MenuShop.h"
 #include "app/autoplay/MissionPlayer.h"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,7 @@ struct MissionResult {
     int deaths = 0, shots = 0;
     std::string reason, screenshot, recording;
     std::string bought;  // the shop's purchases, attempt by attempt
+    std::string menuShop;  // bought for good in the menu's shop on the way to the next mission
 };
 
 std::string FreshDataFolder() {
@@ -43,9 +45,10 @@ std::string FreshDataFolder() {
 }
 
 void PrintLine(const MissionResult& r) {
-    std::printf("mission %2d %-22s %-11s game %7.1f s  wall %6.1f s  deaths %d  shots %d%s%s%s%s\n", r.id,
+    std::printf("mission %2d %-22s %-11s game %7.1f s  wall %6.1f s  deaths %d  shots %d%s%s%s%s%s%s\n", r.id,
                 r.title.c_str(), r.result.c_str(), r.gameSeconds, r.wallSeconds, r.deaths, r.shots,
-                r.bought.empty() ? "" : "  bought ", r.bought.c_str(), r.reason.empty() ? "" : "  -- ", r.reason.c_str());
+                r.bought.empty() ? "" : "  bought ", r.bought.c_str(), r.menuShop.empty() ? "" : "  menu shop bought: ",
+                r.menuShop.c_str(), r.reason.empty() ? "" : "  -- ", r.reason.c_str());
     if (!r.screenshot.empty()) std::printf("           screenshot: %s\n", r.screenshot.c_str());
     if (!r.recording.empty()) std::printf("           replay it:  saltmarrow --replay %s\n", r.recording.c_str());
     std::fflush(stdout);
@@ -54,7 +57,7 @@ void PrintLine(const MissionResult& r) {
 json ToJson(const MissionResult& r) {
     return {{"mission", r.id}, {"title", r.title},     {"type", r.type},     {"result", r.result},
             {"gameSeconds", r.gameSeconds},            {"wallSeconds", r.wallSeconds},
-            {"deaths", r.deaths}, {"shots", r.shots}, {"bought", r.bought}, {"reason", r.reason}, {"screenshot", r.screenshot},
+            {"deaths", r.deaths}, {"shots", r.shots}, {"bought", r.bought}, {"menuShop", r.menuShop}, {"reason", r.reason}, {"screenshot", r.screenshot},
             {"recording", r.recording}};
 }
 
@@ -114,7 +117,7 @@ struct SessionEnd {
 /// draw nothing, which is what makes them fast; a mission that fails is played once more in
 /// a game that draws offscreen (`lastAttempt` with `draw`), so its failure comes with a screenshot.
 SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, const std::string& dataDir, int first,
-                       bool lastAttempt, bool draw, int earlierDeaths, std::vector<MissionResult>& results) {
+                       bool lastAttempt, bool draw, int earlierDeaths, MenuShop& shop, std::vector<MissionResult>& results) {
     const std::string log = (fs::path(dataDir) / "autoplay-game.log").string();
     // Every game the bot plays is recorded, so a failed mission can be replayed and watched.
     const std::string recording =
@@ -130,6 +133,7 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
     Bot bot(game, o.speed, o.seed + static_cast<unsigned>(first));
     if (!o.samplesFile.empty()) bot.SampleEvery(600, [&] { WriteSample(o.samplesFile, game, bot, first); });
     MissionPlayer player(bot, o.missionTimeLimit);
+    player.SetOwnedForGood(&shop.owned());
     bot.Step(30);
     int expected = first;
     while (true) {
@@ -174,15 +178,33 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
             r.screenshot = answer.value("ok", false) ? shot : "(none: " + answer.value("error", "?") + ")";
             r.recording = recording;
         }
+        // A game that draws plays the mission it won again as its last; the next starts headless.
+        const bool onward = won && outcome.end != MissionEnd::finished && expected < o.lastMission && !(lastAttempt && draw);
+        bool fromMenu = false;
+        if (onward) {
+            // Onward through the panel, as a player would: "Continue", or by way of the menu's shop
+            // when the rewards pay for an upgrade.
+            bot.CloseAd(120);
+            if (shop.Wanted(bot.Money())) {
+                const MenuShop::Visit visit = shop.Between(bot, expected + 1);
+                r.menuShop = visit.bought;
+                if (!visit.started) {
+                    results.push_back(r);
+                    PrintLine(r);
+                    std::printf("           menu: %s\n", visit.trouble.c_str());
+                    return {expected + 1};
+                }
+                fromMenu = true;
+            }
+        }
         results.push_back(r);
         PrintLine(r);
         if (!won) return {o.keepGoing ? expected + 1 : 0};
-        // A game that draws is slow: the mission it won again is its last, the next starts headless.
-        if (outcome.end == MissionEnd::finished || expected >= o.lastMission || (lastAttempt && draw)) return {expected + 1};
-        // Onward through the panel, as a player would.
-        bot.CloseAd(120);
-        if (!bot.ClickObject(kCompleteContinue)) return {expected + 1};
-        bot.Step(120);
+        if (!onward) return {expected + 1};
+        if (!fromMenu) {
+            if (!bot.ClickObject(kCompleteContinue)) return {expected + 1};
+            bot.Step(120);
+        }
         const int next = CurrentMission(bot);
         if (next <= expected) return {expected + 1};
         if (next > o.lastMission) return {next};
@@ -207,10 +229,11 @@ int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
     SessionEnd session{o.firstMission};
     int& next = session.next;
     bool canDraw = true;
+    MenuShop shop;  // what the bot owns for good outlives the game processes
     while (next > 0 && next <= o.lastMission) {
         const size_t reported = results.size();
         try {
-            session = PlaySession(o, executable, dataDir, next, session.lastAttempt, canDraw, session.deaths, results);
+            session = PlaySession(o, executable, dataDir, next, session.lastAttempt, canDraw, session.deaths, shop, results);
         } catch (const std::exception& e) {
             if (session.lastAttempt && canDraw && results.size() == reported) {
                 // This machine has no offscreen drawing (a game that draws could not start): the

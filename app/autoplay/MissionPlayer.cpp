@@ -135,6 +135,7 @@ void MissionPlayer::Detonate() {
 }
 
 bool MissionPlayer::Buy(const std::string& item, long price) {
+    if (m_ownedForGood && m_ownedForGood->count(item)) return true;
     const long money = m_bot.Money();
     if (money < price) return false;
     const std::string panel = "/ShopWindowInGame/ShopPanel/";
@@ -161,8 +162,11 @@ void MissionPlayer::Arm(bool fight, bool afterDeath) {
         return;
     }
     // The shotgun for the crowds that close in, the pistol musket when the money is short; lent for
-    // this mission, so the weapon button goes on to it from the pistol.
-    if ((fight || afterDeath) && (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100))) m_bot.Press("ChangeWeapon", 2);
+    // this mission, so the weapon button goes on to it from the pistol. Owned for good, it is in hand
+    // from the start.
+    const bool shotgunOwned = m_ownedForGood && m_ownedForGood->count("Shotgun");
+    if ((fight || afterDeath) && !shotgunOwned && (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100)))
+        m_bot.Press("ChangeWeapon", 2);
     // Killed here before: this time with the mission's Godmode, as a player short of patience would.
     if (afterDeath) Buy("Godmode", 2000);
 }

@@ -3,6 +3,7 @@
 // steal and bring back, plant a bomb and run, or fight the hostiles.
 #include "app/autoplay/Bot.h"
 
+#include <set>
 #include <string>
 
 namespace saltmarrow::autoplay {
@@ -23,6 +24,9 @@ public:
     /// From the start panel to the completion or failure panel (or the time limit).
     /// `afterDeath`: the castaway died in this mission before (the shop may help).
     MissionOutcome Play(bool afterDeath = false);
+
+    /// Items owned for good (bought in the menu's shop): the HUD's shop is not asked for them.
+    void SetOwnedForGood(const std::set<std::string>* owned) { m_ownedForGood = owned; }
 
     /// The panel showing now, if any.
     std::optional<MissionEnd> PanelShown();
@@ -51,6 +55,7 @@ private:
     std::string m_stuckReason;
     std::string m_bought;
     bool m_jetpack = false;
+    const std::set<std::string>* m_ownedForGood = nullptr;
 };
 
 }  // namespace saltmarrow::autoplay

@@ -1,5 +1,6 @@
 // The bot plays the missions through the real executable by input alone, on a
 // fresh data folder, and the saves it leaves say what it reports.
+#include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,45 @@ TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
     for (const json& m : missions["missions"])
         if (m["missionId"].get<int>() >= 1 && m["missionId"].get<int>() <= 4) completed += m["missionStatus"] == "completed";
     EXPECT_EQ(completed, 4);
+}
+
+TEST_F(AutoplayEndToEnd, RewardsThatPayForAnUpgradeAreSpentInTheMenusShopAndTheNextMissionsStartWithIt) {
+    // A purse a player could have saved: put there by the game itself, in its own store.
+    const fs::path data = dir / "data", report = dir / "report.json";
+    {
+        GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+        testsupport::GameDriver d(game);
+        d.Step(10);
+        d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "SetMoney"}, {"args", {200000}}});
+        d.Step(10);
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    auto [code, out] = RunGame("autoplay --missions 1-2 --data-dir " + data.string() + " --report " + report.string());
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("menu shop bought: Shotgun"), std::string::npos) << out;
+    const json r = ReadJson(report);
+    ASSERT_EQ(r["missions"].size(), 2u) << r.dump(2);
+    EXPECT_EQ(r["missions"][0]["menuShop"], "Shotgun") << "the shotgun first: every fight starts with it\n" << r.dump(2);
+    EXPECT_EQ(r["missions"][1]["menuShop"], "") << "Godmode is far out of reach, and the shotgun is owned";
+    EXPECT_EQ(r["missions"][1]["result"], "completed");
+    EXPECT_EQ(r["missions"][1]["bought"].get<std::string>().find("Shotgun"), std::string::npos)
+        << "owned for good, it is not lent again:\n" << r.dump(2);
+
+    // Bought for good: in the shop's save file, paid for, and in the castaway's hand when a mission starts.
+    const json bought = ReadJson(data / "shop_data.json")["boughtItems"];
+    EXPECT_NE(std::find(bought.begin(), bought.end(), "remington"), bought.end()) << bought.dump();
+    GameProcess game({"--data-dir", data.string(), "--mission", "2"});
+    testsupport::GameDriver d(game);
+    d.Step(60);
+    const int money = d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"];
+    EXPECT_LT(money, 200000 + 1000 + 1500 - 75000 + 5000) << "75000 went to the shop";
+    EXPECT_GE(money, 200000 + 1000 + 1500 - 75000);
+    std::string inHand;
+    for (const json& o : d.Find({{"component", "RangeWeapon"}}))
+        if (o["active"] == true && o["path"].get<std::string>().rfind("/Player/", 0) == 0 && o["name"] != "BombBag")
+            inHand = o["name"];
+    EXPECT_EQ(inHand, "Blunderbuss");
+    EXPECT_EQ(game.Finish(), 0);
 }
 
 TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAndTheRunGoesOn) {
