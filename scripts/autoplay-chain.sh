@@ -2,7 +2,7 @@
 # The long bot run: missions 1-40 on a fresh data folder, headless, one after the
 # other as a player plays them (rewards kept, the shop used), then the per-mission
 # table of docs/autoplay.md (result, game time, wall time, game/wall ratio, deaths,
-# purchases, why a mission was lost) with the commit it ran on.
+# purchases in the HUD's and the menu's shops, why a mission was lost) with the commit it ran on.
 # Usage: scripts/autoplay-chain.sh [OUT] [GAME] [MISSIONS] [extra autoplay options...]
 set -u
 OUT="${1:-autoplay-chain-$(date -u +%Y%m%d-%H%M%S)}"
@@ -22,13 +22,13 @@ report = json.load(open(sys.argv[1]))
 print("Commit `%s`; %d of %d missions completed; game time %.1f s in %.1f s of wall time; deaths %d." %
       (sys.argv[2], report["completed"], report["asked"], report["gameSeconds"], report["wallSeconds"], report["deaths"]))
 print()
-print("| Mission | Title | Type | Result | Game s | Wall s | Game/wall | Deaths | Bought | Why not |")
-print("|---|---|---|---|---|---|---|---|---|---|")
+print("| Mission | Title | Type | Result | Game s | Wall s | Game/wall | Deaths | Bought | Menu shop | Why not |")
+print("|---|---|---|---|---|---|---|---|---|---|---|")
 for m in report["missions"]:
     ratio = m["gameSeconds"] / m["wallSeconds"] if m["wallSeconds"] > 0 else 0
-    print("| %d | %s | %s | %s | %.1f | %.1f | %.0f× | %d | %s | %s |" %
+    print("| %d | %s | %s | %s | %.1f | %.1f | %.0f× | %d | %s | %s | %s |" %
           (m["mission"], m["title"], m["type"], m["result"], m["gameSeconds"], m["wallSeconds"], ratio,
-           m["deaths"], m.get("bought", ""), m["reason"]))
+           m["deaths"], m.get("bought", ""), m.get("menuShop", ""), m["reason"]))
 PY
 echo "autoplay-chain: table in $OUT/table.md, data in $DATA"
 exit $code

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 const char* kCompleteContinue = "/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Continue";
 const char* kRetryButton = "/MissionFlow/MissionPanels/MissionFailedPanel/Sheet/Retry";
+const char* kPauseRestart = "/PauseMenu/PauseCanvas/Restart";
 
 struct MissionResult {
     int id = 0;
@@ -107,6 +108,22 @@ void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int se
         << ',' << frameMs << '\n';
 }
 
+/// Starts the mission in progress again from the pause menu (Escape, "Restart"), as a player stuck in
+/// a fight would: true once its start panel shows.
+bool RestartFromPause(Bot& bot) {
+    bot.LetGo();
+    bot.Ask({{"cmd", "key"}, {"name", "Escape"}, {"down", true}});
+    bot.Step(2);
+    bot.Ask({{"cmd", "key"}, {"name", "Escape"}, {"down", false}});
+    bot.Step(10);
+    if (!bot.ClickObject(kPauseRestart)) return false;
+    for (int f = 0; f < 600; f += 10) {
+        if (bot.Active("MissionStartPanel")) return true;
+        bot.Step(10);
+    }
+    return false;
+}
+
 struct SessionEnd {
     int next = 0;             // the mission to start the next game process at (0: stop)
     bool lastAttempt = false; // play it once more, in a game that draws if it can, for the screenshot
@@ -158,6 +175,9 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
             outcome = player.Play(r.deaths > 0);
             r.type = outcome.type;
             if (!outcome.bought.empty()) r.bought += (r.bought.empty() ? "" : ", ") + outcome.bought;
+            // A fight not finished in time gets a fresh start too (with Godmode the castaway does not die,
+            // and a death is what brought the retry).
+            if (outcome.end == MissionEnd::timedOut && attempt < o.retries && RestartFromPause(bot)) continue;
             if (outcome.end != MissionEnd::failed) break;
             ++r.deaths;
             // The ad shown after a mission covers the panel: closed first, as a player would.
