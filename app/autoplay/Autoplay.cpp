@@ -127,14 +127,14 @@ bool RestartFromPause(Bot& bot) {
 struct SessionEnd {
     int next = 0;             // the mission to start the next game process at (0: stop)
     bool lastAttempt = false; // play it once more, in a game that draws if it can, for the screenshot
-    int deaths = 0;           // deaths of the attempts before that
+    MissionResult sofar;      // the attempts before that: deaths, game and wall time, shots, purchases
 };
 
 /// Plays from mission `first` on in one game process, following "Continue". Headless games
 /// draw nothing, which is what makes them fast; a mission that fails is played once more in
 /// a game that draws offscreen (`lastAttempt` with `draw`), so its failure comes with a screenshot.
 SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, const std::string& dataDir, int first,
-                       bool lastAttempt, bool draw, int earlierDeaths, MenuShop& shop, std::vector<MissionResult>& results) {
+                       bool lastAttempt, bool draw, MissionResult sofar, MenuShop& shop, std::vector<MissionResult>& results) {
     const std::string log = (fs::path(dataDir) / "autoplay-game.log").string();
     // Every game the bot plays is recorded, so a failed mission can be replayed and watched.
     const std::string recording =
@@ -169,8 +169,11 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
         const long frameStart = bot.frame();
         const int shotsStart = bot.shots();
         MissionOutcome outcome;
-        r.deaths = earlierDeaths;
-        earlierDeaths = 0;
+        // The last attempt's figures add to those of the attempts before it, in the game process before.
+        r.deaths = sofar.deaths, r.bought = sofar.bought;
+        const double gameBefore = sofar.gameSeconds, wallBefore = sofar.wallSeconds;
+        const int shotsBefore = sofar.shots;
+        sofar = {};
         for (int attempt = lastAttempt ? o.retries : 0;; ++attempt) {
             outcome = player.Play(r.deaths > 0);
             r.type = outcome.type;
@@ -185,13 +188,13 @@ SessionEnd PlaySession(const AutoplayOptions& o, const std::string& executable, 
             if (attempt >= o.retries || !bot.ClickObject(kRetryButton)) break;
             bot.Step(120);
         }
-        r.gameSeconds = (bot.frame() - frameStart) / 60.0;
-        r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        r.shots = bot.shots() - shotsStart;
+        r.gameSeconds = gameBefore + (bot.frame() - frameStart) / 60.0;
+        r.wallSeconds = wallBefore + std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        r.shots = shotsBefore + bot.shots() - shotsStart;
         const bool won = outcome.end == MissionEnd::completed || outcome.end == MissionEnd::finished;
         r.result = won ? "completed" : outcome.end == MissionEnd::failed ? "failed" : "timed out";
         r.reason = outcome.reason;
-        if (!won && !lastAttempt) return {expected, true, r.deaths};
+        if (!won && !lastAttempt) return {expected, true, r};
         if (!won) {
             const std::string shot = (fs::path(dataDir) / ("autoplay-mission-" + std::to_string(expected) + ".png")).string();
             const json answer = game.Ask({{"cmd", "screenshot"}, {"path", shot}});
@@ -253,7 +256,7 @@ int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
     while (next > 0 && next <= o.lastMission) {
         const size_t reported = results.size();
         try {
-            session = PlaySession(o, executable, dataDir, next, session.lastAttempt, canDraw, session.deaths, shop, results);
+            session = PlaySession(o, executable, dataDir, next, session.lastAttempt, canDraw, session.sofar, shop, results);
         } catch (const std::exception& e) {
             if (session.lastAttempt && canDraw && results.size() == reported) {
                 // This machine has no offscreen drawing (a game that draws could not start): the
