@@ -41,7 +41,7 @@ long Amount(const std::string& shown) {  // "$81200", "Buy 75000"
 }  // namespace
 
 const std::vector<Upgrade>& MenuShop::WishList() {
-    static const std::vector<Upgrade> list = {{"Shotgun", 75000}, {"Godmode", 999999}};
+    static const std::vector<Upgrade> list = {{"Shotgun", 75000}, {"Hand Canon", 250000}, {"Godmode", 999999}};
     return list;
 }
 

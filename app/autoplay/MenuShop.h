@@ -3,6 +3,7 @@
 // the completion panel by "Menu", buys the upgrade in the main menu's permanent
 // shop, and starts the next mission from the menu's mission list, all by clicks.
 #include "app/autoplay/Bot.h"
+#include "app/autoplay/MissionPlayer.h"
 
 #include <optional>
 #include <set>
@@ -18,11 +19,12 @@ struct Upgrade {
 
 class MenuShop {
 public:
-    /// What the bot can use, best first: the firearm every fight starts with, then
-    /// the mission Godmode it buys after a death, kept for good.
+    /// What the bot fights with, best first: the shotgun up close, the hand cannon at range
+    /// (the musket is only taken up without it), then the mission Godmode it buys after a death.
     static const std::vector<Upgrade>& WishList();
-    /// Left over after a purchase, for the mission items the bot still buys in the HUD's shop.
-    static constexpr long kReserve = 5000;
+    /// Left over after a purchase: enough for the mission player to stay well off and lend the
+    /// whole kit in the HUD's shop, and some more.
+    static constexpr long kReserve = MissionPlayer::kWellOff + 10000;
 
     /// The first upgrade of the list not owned yet, when `money` pays for it and the reserve.
     std::optional<Upgrade> Wanted(long money) const;

@@ -19,6 +19,9 @@ struct MissionOutcome {
 
 class MissionPlayer {
 public:
+    /// Money enough for the whole kit in every fight from here on (about what one mission pays).
+    static constexpr long kWellOff = 20000;
+
     MissionPlayer(Bot& bot, double timeLimitSeconds) : m_bot(bot), m_timeLimit(timeLimitSeconds) {}
 
     /// From the start panel to the completion or failure panel (or the time limit).
@@ -45,9 +48,6 @@ private:
     bool Reach(const Point& target, float within, int maxFrames, Stop stop);
     /// One item of the HUD's shop by clicks (button, tile, "Buy", "Back"); false when the money is short.
     bool Buy(const std::string& item, long price);
-
-    /// Money enough for the whole kit in every fight from here on (about what one mission pays).
-    static constexpr long kWellOff = 20000;
 
     Bot& m_bot;
     double m_timeLimit;

@@ -108,7 +108,7 @@ TEST_F(AutoplayEndToEnd, RewardsThatPayForAnUpgradeAreSpentInTheMenusShopAndTheN
     const json r = ReadJson(report);
     ASSERT_EQ(r["missions"].size(), 2u) << r.dump(2);
     EXPECT_EQ(r["missions"][0]["menuShop"], "Shotgun") << "the shotgun first: every fight starts with it\n" << r.dump(2);
-    EXPECT_EQ(r["missions"][1]["menuShop"], "") << "Godmode is far out of reach, and the shotgun is owned";
+    EXPECT_EQ(r["missions"][1]["menuShop"], "") << "the hand cannon is out of reach, and the shotgun is owned";
     EXPECT_EQ(r["missions"][1]["result"], "completed");
     EXPECT_EQ(r["missions"][1]["bought"].get<std::string>().find("Shotgun"), std::string::npos)
         << "owned for good, it is not lent again:\n" << r.dump(2);
@@ -120,8 +120,8 @@ TEST_F(AutoplayEndToEnd, RewardsThatPayForAnUpgradeAreSpentInTheMenusShopAndTheN
     testsupport::GameDriver d(game);
     d.Step(60);
     const int money = d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"];
-    EXPECT_LT(money, 200000 + 1000 + 1500 - 75000 + 5000) << "75000 went to the shop";
-    EXPECT_GE(money, 200000 + 1000 + 1500 - 75000);
+    // The two rewards and a few kills came in; the shotgun's 75000 (and what mission 2 lent) went out.
+    EXPECT_LT(money, 200000 + 1000 + 1500 - 75000 + 5000);
     std::string inHand;
     for (const json& o : d.Find({{"component", "RangeWeapon"}}))
         if (o["active"] == true && o["path"].get<std::string>().rfind("/Player/", 0) == 0 && o["name"] != "BombBag")
