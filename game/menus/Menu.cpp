@@ -8,7 +8,6 @@
 #include "platform/app/AppServices.h"
 
 #include "engine/core/Debug.h"
-#include "engine/input/Input.h"
 #include "engine/serialize/TypeRegistry.h"
 
 namespace saltmarrow {
@@ -23,11 +22,6 @@ void Menu::Awake() {
         // The reward notice prepares itself through its registered operation.
         engine::SendMessage(notice, "Inititialize", nlohmann::json::array());
     }
-}
-
-void Menu::Update() {
-    if (missionsSelectPanel && missionsSelectPanel->activeInHierarchy() && engine::Input::GetButtonDown("Cancel"))
-        MissionsBackButton();
 }
 
 void Menu::OnDestroy() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: open world, begin (the mission the record holds), the mission
 // list, and quit. Every way into the game fades out with the loading screen and
-// loads "Game" in the background.
+// loads "Game" in the background. The mission list and the notice over the main
+// panel are back-stack windows (in the scene): back presses their own Back or OK.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InstanceSlot.h"
@@ -35,8 +36,6 @@ public:
     bool LoadGame();
 
     void Awake() override;
-    /// Escape (or a gamepad's B) on the mission list goes back to the main panel.
-    void Update() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<Menu>& t);
 

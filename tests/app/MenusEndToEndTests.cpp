@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -248,6 +249,89 @@ TEST(MenusEndToEnd, TheBackKeyResumesFromThePauseMenuOnATouchScreen) {
     p.Press("Escape");
     EXPECT_FALSE(p.Active("/PauseMenu/PauseCanvas"));
     EXPECT_EQ(p.TimeScale(), 1.0f);
+    p.Ask({{"cmd", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Every page over the main menu closes with Escape (a phone's back key) as with its own close
+// button, and only the top page: the one beneath stays shown. On the bare main menu Escape does
+// nothing.
+TEST(MenusEndToEnd, EscapeClosesTheTopPageOverTheMainMenu) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-menus-pages-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--data-dir", dir.string(), "--scene", "Menu"});
+    Player p(game);
+    const std::string main = "/MenuCanvas/MainMenuPanel", missions = "/MenuCanvas/MissionsSelectPanel";
+    const std::string tile = "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
+    const std::string notice = "/MenuCanvas/RewardedVideoStatement";
+    auto ask = [&](const std::string& object, const char* component, const char* operation, json args = json::array()) {
+        return p.Ask({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation},
+                      {"args", args}})["result"];
+    };
+    auto clickObject = [&](const std::string& object) {
+        EXPECT_TRUE(p.Ask({{"cmd", "click"}, {"object", object}}).value("clicked", false)) << object;
+    };
+    auto waitFor = [&](const std::function<bool()>& done, int maxFrames) {
+        for (int f = 0; f < maxFrames && !done(); f += 5) p.Step(5);
+        return done();
+    };
+    auto openMissions = [&] {
+        p.Click("Missions");
+        p.Step(1);
+        // Back (and so the back action) works once the list's page is built, as for a tap.
+        ASSERT_TRUE(waitFor([&] { return ask(missions, "MissionSelectPanel", "pageReady") == true; }, 60));
+    };
+    ASSERT_TRUE(p.WaitActive(tile, 300));
+    p.Step(70);  // past the menu's fade-in
+
+    struct Page {
+        const char* what;
+        std::function<void()> open;
+        std::string page;     // the page Escape closes
+        std::string beneath;  // the page shown again (or still) after it
+    };
+    const Page pages[] = {
+        {"the mission list", openMissions, missions, main},
+        {"the permanent shop", [&] {
+             p.Click("Shop");
+             ASSERT_TRUE(waitFor([&] { return ask("/ShopWindow/ShopPanel", "ShopPanel", "IsOpened") == true; }, 120));
+         }, "/ShopWindow", main},
+        {"the daily rewards calendar", [&] { clickObject(main + "/DailyRewards/DailyRewardsButton"); },
+         main + "/DailyRewards/DailyRewardsWindow", main},
+        {"the cross-promotion window over the mission list", [&] {
+             openMissions();
+             clickObject(tile);
+             ASSERT_TRUE(p.WaitActive("/CrossPromoWindowCanvas/CrossPromoWindow", 30));
+         }, "/CrossPromoWindowCanvas/CrossPromoWindow", missions},
+        {"the mission list, with the window gone", [] {}, missions, main},
+        {"the video's notice", [&] {
+             ASSERT_TRUE(waitFor([&] { return ask("/Advertising", "Advertising", "IsRewardedVideoReady", {false}) == true; }, 1800));
+             p.Click("Free $10000");
+             ASSERT_TRUE(waitFor([&] { return !p.Ask({{"cmd", "find"}, {"component", "FakeRewardedVideoAd"}})["objects"].empty(); }, 120));
+             ask("FakeRewardedVideo(Clone)", "FakeRewardedVideoAd", "Close");  // closed early: the notice says so
+             ASSERT_TRUE(p.WaitActive(notice + "/Failure", 30));
+         }, notice, main},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.what);
+        page.open();
+        ASSERT_TRUE(p.Active(page.page));
+        p.Press("Escape");
+        EXPECT_FALSE(p.Active(page.page));
+        EXPECT_TRUE(p.Active(page.beneath));
+        EXPECT_EQ(p.Scene(), "Menu");
+    }
+    // The bare main menu: the back key leaves it as it is.
+    p.Press("Escape");
+    p.Step(30);
+    EXPECT_TRUE(p.Active(main));
+    EXPECT_FALSE(p.Active(missions));
+    EXPECT_EQ(p.Scene(), "Menu");
     p.Ask({{"cmd", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
     std::filesystem::remove_all(dir);

@@ -238,6 +238,11 @@ def splash_scene():
 
 
 # ------------------------------------------------------------------- menu
+def back_stack_window(close_button):
+    """Puts the page on the back stack while shown; the back action presses `close_button`."""
+    return {"type": "BackStackWindow", "fields": {"closeButton": {"ref": close_button}}}
+
+
 def mission_entry(name, locked):
     """One entry of the mission list: open (child 0) or locked (child 1)."""
     card = "PanelDark" if locked else "PanelParchment"
@@ -308,11 +313,15 @@ def menu_scene():
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)
 
     success, failure = ids.take(), ids.take()
+    close_notice = ids.take()
+    # The pages over the main panel are windows of the back stack: the back action (Escape, a gamepad's B,
+    # a phone's back key) presses the page's own close button, so it closes the top page and only it.
     reward_notice = obj("RewardedVideoStatement", [rect((0.5, 0.5), None, (0, 0), (760, 340)),
                                                    image(sprite("GorlundInterface", "PanelWood"), sliced=True, raycast=True),
                                                    {"type": "RewardedVideoStatement", "id": NOTICE, "fields": {
                                                        "succesedStatement": {"ref": success},
-                                                       "failedStatement": {"ref": failure}}}], [
+                                                       "failedStatement": {"ref": failure}}},
+                                                   back_stack_window(close_notice)], [
         obj("Success", [stretch()], label("NoticeText", "Thanks for watching!\n$10000 is in your purse.", 40,
                                           PARCHMENT, rect_=rect((0, 0), (1, 1), (0, 40), (-60, -100))),
             active=False, oid=success),
@@ -320,7 +329,7 @@ def menu_scene():
                                           PARCHMENT, rect_=rect((0, 0), (1, 1), (0, 40), (-60, -100))),
             active=False, oid=failure),
         button("CloseNotice", "OK", "Green", (0, 70), size=(240, 90), anchor=(0.5, 0), font=40,
-               on_click=calls(NOTICE, "DisableRewardedStatement")),
+               on_click=calls(NOTICE, "DisableRewardedStatement"), oid=close_notice),
     ], active=False, oid=notice)
 
     select_children = [
@@ -347,7 +356,7 @@ def menu_scene():
     select_panel_obj = obj("MissionsSelectPanel", [stretch(), {"type": "MissionSelectPanel", "id": select, "fields": {
         "missionButtonTemplate": {"ref": templates}, "missionList": {"ref": mission_list},
         "missionSelectBackButton": {"ref": back}, "previousPageButton": {"ref": prev},
-        "nextPageButton": {"ref": nxt}}}], select_children, active=False, oid=select_panel)
+        "nextPageButton": {"ref": nxt}}}, back_stack_window(back)], select_children, active=False, oid=select_panel)
 
     canvas = canvas_root("MenuCanvas", 0, [
         {"type": "Menu", "id": menu, "fields": {
@@ -405,7 +414,7 @@ def pause_prefab():
     # Each screen is a window of the back stack: the back action (Escape, a gamepad's B, a phone's back
     # key) presses its Back button (on the pause screen, Resume), so it closes that screen and only it.
     def screen(name, oid, heading, children, close):
-        return obj(name, [stretch(), {"type": "BackStackWindow", "fields": {"closeButton": {"ref": close}}}], [
+        return obj(name, [stretch(), back_stack_window(close)], [
             obj("Shade", [stretch(), image(color=[0.02, 0.03, 0.05, 0.6], raycast=True)]),
             obj("Board", [rect((0.5, 0.5), None, (0, 0), (1200, 860)),
                           image(sprite("GorlundInterface", "PanelWood"), sliced=True)]),
