@@ -28,6 +28,44 @@ void Transform::MarkDirty() {
 void Transform::PlacementChanged() {
     m_changedAt = ++g_changeStamp;
     MarkDirty();
+    NoteReach();
+}
+
+void Transform::NoteReach() {
+    const Vector3 scale = glm::abs(m_localScale);
+    const bool scaleGrew = scale.x > m_reachScale.x || scale.y > m_reachScale.y || scale.z > m_reachScale.z;
+    if (scaleGrew) m_reachScale = glm::max(m_reachScale, scale);
+    if (isCullingRoot()) {
+        // A culling root's own place is read every frame; only a larger scale grows its sphere.
+        if (scaleGrew) TouchHierarchy();
+        return;
+    }
+    const float length2 = glm::dot(m_localPosition, m_localPosition);
+    const bool lengthGrew = length2 > m_reachLength2;
+    if (lengthGrew) m_reachLength2 = length2;
+    if (lengthGrew || scaleGrew) TouchHierarchy();  // rare: a turn, or a move within reach, is the rule
+}
+
+void Transform::ResetReach() {
+    // A tenth of the distance (and a centimetre) of room: parts that sway keep within it.
+    const float length = glm::length(m_localPosition) * 1.1f + 0.01f;
+    m_reachLength2 = length * length;
+    m_reachScale = glm::abs(m_localScale);
+}
+
+Transform* Transform::cullingRoot() const {
+    const Transform* t = this;
+    while (!t->isCullingRoot()) t = t->m_parent;
+    return const_cast<Transform*>(t);
+}
+
+void Transform::TouchHierarchy() const { ++cullingRoot()->m_hierarchyVersion; }
+
+void Transform::SetCullingRoot(bool root) {
+    if (root == m_cullingRoot) return;
+    TouchHierarchy();  // the group it was part of loses (or gains) the parts below it
+    m_cullingRoot = root;
+    TouchHierarchy();
 }
 
 bool Transform::hasChanged() const {
@@ -230,6 +268,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
 
+    TouchHierarchy();  // the parts below it leave the culling group they were in
     if (m_parent)
         RemoveFromParentList();
     else if (go->scene())
@@ -253,6 +292,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         m_localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
     }
     PlacementChanged();
+    TouchHierarchy();
     Lifecycle::RefreshHierarchyActive(go, newParent ? newParent->gameObject()->activeInHierarchy() : true);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,34 @@ public:
     /// (a renderer's world bounds) knows when to refresh without reading the matrix.
     uint32_t worldVersion() const { return m_worldVersion; }
 
+    // --- culling roots ---
+    // The renderers below a culling root (down to the next one) are culled together by one bounding
+    // sphere around it before any of them is looked at, so an unseen character's parts cost nothing.
+    // Copies made by Instantiate and scene roots are culling roots; the sphere stays valid while the
+    // parts only turn, and follows moves and scalings of the parts through the reach below.
+    bool isCullingRoot() const { return m_cullingRoot || !m_parent; }
+    /// Marks (or unmarks) this transform as the head of its own culling group.
+    void SetCullingRoot(bool root);
+    /// The nearest culling root above it (itself included).
+    Transform* cullingRoot() const;
+    /// On a culling root: grows whenever what lies below it may have left the sphere kept for it (a part
+    /// reparented in or out, moved or scaled further than ever, given another mesh).
+    uint32_t hierarchyVersion() const { return m_hierarchyVersion; }
+    /// Tells the culling root above that something its sphere depends on changed (a mesh, a part).
+    void TouchHierarchy() const;
+    /// The farthest this transform was put from its parent's origin, and its largest scale along each
+    /// axis, since ResetReach: with them a sphere around the culling root holds its parts in any pose.
+    /// Going past them tells the culling root (hierarchyVersion). A culling root keeps the scale only
+    /// (its place is read every frame).
+    float reachLength() const { return std::sqrt(m_reachLength2); }
+    const Vector3& reachScale() const { return m_reachScale; }
+    /// Starts the reach again from where the transform is now, with some room to move (a bobbing part
+    /// does not tell its culling root on every frame); the culling group does this when it measures.
+    void ResetReach();
+    /// Kept for the renderer registry: the culling group this root heads (null when it heads none).
+    void* cullingGroup() const { return m_cullingGroup; }
+    void SetCullingGroup(void* group) { m_cullingGroup = group; }
+
 private:
     friend class GameObject;
     friend class Lifecycle;
@@ -94,6 +123,8 @@ private:
     void PlacementChanged();
     void UpdateWorld() const;
     void RemoveFromParentList();
+    /// Grows the reach to the current position and scale; past the old reach the culling root hears of it.
+    void NoteReach();
 
     Vector3 m_localPosition{0.0f};
     Quaternion m_localRotation{1, 0, 0, 0};
@@ -108,6 +139,12 @@ private:
     uint64_t m_changeSeenAt = 0;
     mutable Matrix4x4 m_localToWorld{1.0f};
     mutable Quaternion m_worldRotation{1, 0, 0, 0};
+
+    bool m_cullingRoot = false;
+    uint32_t m_hierarchyVersion = 1;
+    float m_reachLength2 = 0;
+    Vector3 m_reachScale{0.0f};
+    void* m_cullingGroup = nullptr;
 };
 
 }  // namespace engine

@@ -32,8 +32,10 @@ Mesh& Mesh::operator=(const Mesh& o) {
 }
 
 void Mesh::RecalculateBounds() {
+    const Bounds before = m_bounds;
     if (vertices.empty()) {
         m_bounds = Bounds();
+        BoundsSet(before);
         return;
     }
     Vector3 mn = vertices[0], mx = vertices[0];
@@ -42,6 +44,7 @@ void Mesh::RecalculateBounds() {
         mx = glm::max(mx, v);
     }
     m_bounds.SetMinMax(mn, mx);
+    BoundsSet(before);
 }
 
 void Mesh::RecalculateNormals() {
@@ -114,10 +117,12 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m, const Color* tint) {
         triangles.push_back(base + other.triangles[mirrored ? i + 1 : i + 2]);
     }
     // Grow the bounds by the new vertices only: appending many meshes stays linear.
+    const Bounds before = m_bounds;
     for (size_t i = base; i < vertices.size(); ++i) {
         if (i == 0) m_bounds.SetMinMax(vertices[0], vertices[0]);
         else m_bounds.Encapsulate(vertices[i]);
     }
+    BoundsSet(before);
     ++m_version;
 }
 

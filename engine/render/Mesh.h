@@ -43,6 +43,11 @@ public:
     /// Appends another mesh transformed by `m` (normals by its rotation part).
     void Append(const Mesh& other, const Matrix4x4& m, const Color* tint = nullptr);
 
+    /// Grows whenever the bounds of a mesh some culling group relies on change (WatchBounds): groups then
+    /// take their parts' sizes again.
+    static uint64_t watchedBoundsEdits() { return s_watchedBoundsEdits; }
+    void WatchBounds() const { m_boundsWatched = true; }
+
     uint64_t meshId() const { return m_id; }
     uint64_t version() const { return m_version; }
 
@@ -50,6 +55,12 @@ private:
     uint64_t m_id;
     uint64_t m_version = 1;
     Bounds m_bounds;
+    mutable bool m_boundsWatched = false;
+    static inline uint64_t s_watchedBoundsEdits = 0;
+    void BoundsSet(const Bounds& before) {
+        if (m_boundsWatched && (before.center != m_bounds.center || before.extents != m_bounds.extents))
+            ++s_watchedBoundsEdits;
+    }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/MeshFilter.h"
 
+#include "engine/core/Transform.h"
 #include "engine/render/AssetCodecs.h"
 #include "engine/serialize/TypeRegistry.h"
 
@@ -9,6 +10,12 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     m_mesh = std::move(mesh);
     m_ownsMesh = false;
     ++s_bindings;
+    MeshBound();
+}
+
+void MeshFilter::MeshBound() {
+    // Another mesh may be larger than the sphere its culling group keeps.
+    if (Transform* t = transform()) t->TouchHierarchy();
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
@@ -16,6 +23,7 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
         m_mesh = m_mesh ? std::make_shared<Mesh>(*m_mesh) : std::make_shared<Mesh>();
         m_ownsMesh = true;
         ++s_bindings;
+        MeshBound();
     }
     return m_mesh;
 }

@@ -27,6 +27,7 @@ public:
     static void Reflect(TypeBuilder<MeshFilter>& t);
 
 private:
+    void MeshBound();
     std::shared_ptr<Mesh> m_mesh;
     bool m_ownsMesh = false;
     static inline uint64_t s_bindings = 0;

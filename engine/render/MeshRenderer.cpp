@@ -24,6 +24,14 @@ Bounds MeshRenderer::bounds() const {
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
+Bounds MeshRenderer::localCullingBox() const {
+    MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    if (!mesh) return Bounds();  // bounds of no size at the transform's origin
+    mesh->WatchBounds();         // its group hears when they change
+    return mesh->bounds();
+}
+
 const Mesh* MeshRenderer::boundMesh() const {
     if (m_meshSeen != MeshFilter::bindings()) {
         MeshFilter* f = filter();

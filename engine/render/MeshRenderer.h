@@ -14,6 +14,8 @@ public:
     void CollectDraws(const RenderView& view, RenderQueue& queue) override;
     FrameDrawKind FrameDraw(DrawItem& item) override;
     bool drawnElsewhere() const override;
+    bool cullsWithHierarchy() const override { return true; }
+    Bounds localCullingBox() const override;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 

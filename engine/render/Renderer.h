@@ -17,6 +17,7 @@ namespace engine {
 
 template <typename T> class TypeBuilder;
 class LODGroup;
+struct CullingGroup;
 
 class Renderer : public Component {
 public:
@@ -72,6 +73,12 @@ public:
     /// Skipped by the scene renderer (drawn by a static batch instead).
     virtual bool drawnElsewhere() const { return false; }
 
+    /// True when its world bounds are nothing but a box in its transform's own space (localCullingBox)
+    /// carried by the transform: it is then culled with its culling group first (CullingGroup).
+    virtual bool cullsWithHierarchy() const { return false; }
+    /// For a renderer culled with its group: that box (of no size at the origin when there is none).
+    virtual Bounds localCullingBox() const { return Bounds(); }
+
     ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -80,6 +87,11 @@ public:
     // Scene renderer bookkeeping.
     void MarkVisible() { m_visibleFrame = s_renderedFrames; }
     static void CountRenderedFrame() { ++s_renderedFrames; }
+
+    // Render registry bookkeeping: its places in the registry's lists (-1: not listed) and its group.
+    int m_registrySlot = -1;
+    int m_groupSlot = -1;
+    CullingGroup* m_cullingGroup = nullptr;
 
 protected:
     /// True when the bounds kept from an earlier frame are still right; a renderer that can tell

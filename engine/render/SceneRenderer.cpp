@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CullingGroup.h"
 #include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -81,28 +82,95 @@ std::vector<FrameEntry>& FrameList() {
     return *list;
 }
 
-void GatherFrame(int layersDrawn) {
-    std::vector<FrameEntry>& list = FrameList();
-    list.clear();
-    for (Renderer* r : RenderRegistry::renderers()) {
-        const int layer = r->layer();
-        // The layer test first: what no camera draws need not know where it is.
-        if (layer < 0 || layer >= 32 || (layersDrawn & (1 << layer)) == 0 || r->drawnElsewhere()) continue;
-        FrameEntry& e = list.emplace_back();
-        e.renderer = r;
-        e.layer = layer;
-        e.lodLevel = r->lodLevel();
-        if (e.lodLevel >= 0) e.lodGroup = r->lodGroup();
-        const Bounds& b = r->renderBounds();
-        e.center = b.center;
-        e.radius = glm::length(b.extents);
-    }
+// A camera of this frame with its view, worked out once before culling.
+struct FrameCamera {
+    Camera* camera = nullptr;
+    ViewSetup setup;
+    RenderView view;
+    bool drawn = false;      // false: no pixels to draw into
+    float groupLimit = -1;   // farthest per-layer cull distance over its layers; -1: the far plane only
+};
+
+std::vector<FrameCamera>& FrameCameras() {
+    static auto* list = new std::vector<FrameCamera>();
+    return *list;
 }
 
-void RenderCamera(GraphicsDevice& device, const Camera& cam, const LightingState& lighting, RenderQueue& queue) {
-    ViewSetup setup = cam.viewSetup();
-    if (setup.pixelRect.width < 1 || setup.pixelRect.height < 1) return;
-    RenderView view = MakeView(cam, setup);
+int g_groupsCulled = 0;
+bool g_groupCulling = true;
+
+float GroupDistanceLimit(const RenderView& v) {
+    float limit = 0;
+    for (int layer = 0; layer < 32; ++layer) {
+        if ((v.cullingMask & (1 << layer)) == 0) continue;
+        const float d = v.layerCullDistances[size_t(layer)];
+        if (!(d > 0)) return -1;  // a layer only the far plane limits
+        limit = std::max(limit, d);
+    }
+    return std::min(limit, v.farClip);
+}
+
+// Whether the view may see any part of a culling group: each test lets through every sphere that a part
+// inside the group's sphere could pass RenderView::Sees with, so a part culled here would be culled alone.
+bool GroupMaySee(const FrameCamera& fc, const Vector3& center, float radius, float partRadius) {
+    const RenderView& v = fc.view;
+    if (!fc.drawn || v.cullingMask == 0) return false;
+    if (fc.groupLimit >= 0) {
+        const float d = v.layerCullSpherical ? glm::distance(center, v.position) : glm::dot(center - v.position, v.forward);
+        if (d - radius > fc.groupLimit) return false;
+    }
+    if (v.pixelsPerUnit > 0 && partRadius > 0) {
+        if (v.orthographic) {
+            if (partRadius * v.pixelsPerUnit < RenderView::kMinimumPixelRadius) return false;
+        } else {
+            // No part is nearer than the sphere's near side, none larger than the largest part.
+            const float nearest = glm::distance(center, v.position) - radius;
+            if (nearest > 1e-3f && partRadius * v.pixelsPerUnit / nearest < RenderView::kMinimumPixelRadius) return false;
+        }
+    }
+    return Projection::SphereInFrustum(v.frustum, center, radius);
+}
+
+void AddEntry(Renderer* r, int layersDrawn) {
+    const int layer = r->layer();
+    // The layer test first: what no camera draws need not know where it is.
+    if (layer < 0 || layer >= 32 || (layersDrawn & (1 << layer)) == 0 || r->drawnElsewhere()) return;
+    FrameEntry& e = FrameList().emplace_back();
+    e.renderer = r;
+    e.layer = layer;
+    e.lodLevel = r->lodLevel();
+    if (e.lodLevel >= 0) e.lodGroup = r->lodGroup();
+    const Bounds& b = r->renderBounds();
+    e.center = b.center;
+    e.radius = glm::length(b.extents);
+}
+
+void GatherFrame(int layersDrawn) {
+    FrameList().clear();
+    for (Renderer* r : RenderRegistry::ungroupedRenderers()) AddEntry(r, layersDrawn);
+    RenderRegistry::RefreshGroups();
+    int culled = 0;
+    for (CullingGroup* g : RenderRegistry::cullingGroups()) {
+        Vector3 center;
+        float radius = 0, partRadius = 0;
+        // Off, or a group without its root: every part is looked at.
+        bool seen = !g_groupCulling || !g->WorldSphere(center, radius, partRadius);
+        for (size_t i = 0; !seen && i < FrameCameras().size(); ++i)
+            seen = GroupMaySee(FrameCameras()[i], center, radius, partRadius);
+        if (!seen) {
+            ++culled;  // none of its parts is read: no bounds, no world matrices
+            continue;
+        }
+        for (Renderer* r : g->members) AddEntry(r, layersDrawn);
+    }
+    g_groupsCulled = culled;
+}
+
+void RenderCamera(GraphicsDevice& device, const FrameCamera& fc, const LightingState& lighting, RenderQueue& queue) {
+    if (!fc.drawn) return;
+    const Camera& cam = *fc.camera;
+    const ViewSetup& setup = fc.setup;
+    const RenderView& view = fc.view;
     CameraPass pass;
     pass.view = view.view;
     pass.projection = view.projection;
@@ -177,9 +245,22 @@ void SceneRenderer::Render(GraphicsDevice& device) {
     static RenderQueue queue;
     const LightingState lighting = CurrentLighting();
     int layersDrawn = 0;
-    for (Camera* c : cams) layersDrawn |= c->cullingMask;
+    std::vector<FrameCamera>& frameCams = FrameCameras();
+    frameCams.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) {
+        Camera* c = cams[i];
+        layersDrawn |= c->cullingMask;
+        FrameCamera& fc = frameCams[i];
+        fc.camera = c;
+        fc.setup = c->viewSetup();
+        fc.drawn = fc.setup.pixelRect.width >= 1 && fc.setup.pixelRect.height >= 1;
+        if (!fc.drawn) continue;
+        fc.view = MakeView(*c, fc.setup);
+        fc.groupLimit = GroupDistanceLimit(fc.view);
+    }
     GatherFrame(layersDrawn);
-    for (Camera* c : cams) {
+    for (size_t i = 0; i < cams.size(); ++i) {
+        Camera* c = cams[i];
         if (!c->targetTexture && !screenDrawn) {
             // Whatever the first screen camera leaves uncovered should not show stale pixels.
             CameraPass clear;
@@ -189,7 +270,7 @@ void SceneRenderer::Render(GraphicsDevice& device) {
             device.EndPass();
             screenDrawn = true;
         }
-        RenderCamera(device, *c, lighting, queue);
+        RenderCamera(device, frameCams[i], lighting, queue);
     }
     for (FrameEntry& e : FrameList())
         if (e.visible) e.renderer->MarkVisible();
@@ -203,5 +284,8 @@ void SceneRenderer::Render(GraphicsDevice& device) {
 }
 
 int SceneRenderer::lastVisibleCount() { return g_lastVisible; }
+int SceneRenderer::lastCulledGroups() { return g_groupsCulled; }
+void SceneRenderer::SetGroupCulling(bool on) { g_groupCulling = on; }
+bool SceneRenderer::groupCulling() { return g_groupCulling; }
 
 }  // namespace engine

@@ -67,6 +67,9 @@ struct TransformFields {
                             [](Transform& x, const Vector3& v) { x.SetPosition(v); });
         t.Property<Vector3>("eulerAngles", [](const Transform& x) { return x.eulerAngles(); },
                             [](Transform& x, const Vector3& v) { x.SetEulerAngles(v); });
+        // Heads a culling group of its own (copies of prefabs do; roots of the scene always are).
+        t.Property<bool>("cullingRoot", [](const Transform& x) { return x.isCullingRoot(); },
+                         [](Transform& x, const bool& v) { x.SetCullingRoot(v); });
     }
 };
 

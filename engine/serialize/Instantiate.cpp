@@ -59,6 +59,9 @@ GameObject* InstantiateInto(const GameObject* original, Scene* scene, Transform*
         ActivationBatch batch;  // the copy wakes once every field is in place
         CopyPlan plan;
         root = CopyTree(original, scene, parent, plan);
+        // A copy is one thing in the world (a character, a crate, a shot): its renderers are culled
+        // together first, wherever it is put.
+        root->transform()->SetCullingRoot(true);
         if (!keepName) root->SetName(original->name() + "(Clone)");
         if (rotation) root->transform()->SetRotation(*rotation);
         if (position) root->transform()->SetPosition(*position);
