@@ -1,7 +1,8 @@
 // Cost of animated characters in the game scene, headless (null renderer):
-//   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips
+//   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips, packed 1.5 m apart
+//   BM_AnimatedRigsSpread/N the same rigs 25 m apart around the player
 //   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player
-// Per-stage milliseconds, the instances drawn, and for the pursuit the sight rays cast per scan are counters.
+// Per-stage milliseconds, the instances drawn, the culling groups no camera saw, and for the pursuit the sight rays cast per scan are counters.
 #include "bench/support/GameBenchTypes.h"
 #include "npc/enemy/EnemyBehaviour.h"
 #include "npc/scanning/TargetScanner.h"
@@ -19,6 +20,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 #include "engine/serialize/Instantiate.h"
@@ -77,7 +79,7 @@ template <typename Body>
 void RunFrames(benchmark::State& state, Body&& perFrame) {
     std::map<FrameStage, double> totals;
     int frames = 0;
-    double drawn = 0;
+    double drawn = 0, culledGroups = 0;
     std::vector<double> frameMs;
     for (auto _ : state) {
         perFrame();
@@ -86,34 +88,53 @@ void RunFrames(benchmark::State& state, Body&& perFrame) {
         frameMs.push_back(ThreadCpuMs() - start);
         for (const StageTiming& t : FrameLoop::lastTimings()) totals[t.stage] += t.milliseconds;
         drawn += Graphics::stats().instances;
+        culledGroups += SceneRenderer::lastCulledGroups();
         ++frames;
     }
     Report(state, totals, frames);
     ReportFrameSpread(state, frameMs);
     // Instances the cameras drew (all cameras of a frame together): how much of the scene survived culling.
     state.counters["drawn"] = benchmark::Counter(drawn / std::max(1, frames));
+    // Culling groups (copies, scene roots) no camera could see: their renderers were not looked at.
+    state.counters["groups_culled"] = benchmark::Counter(culledGroups / std::max(1, frames));
 }
 
-void BM_AnimatedRigs(benchmark::State& state) {
+// N rigs on a square grid of the given spacing with its corner (or, when centred, its middle) at `origin`.
+bool StartRigs(benchmark::State& state, Vector3 origin, float spacing, bool centred) {
     if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Game")) {
         state.SkipWithError("the game scene could not be started");
-        return;
+        return false;
     }
     FrameLoop::Step(10);
     GameObject* rig = AssetDatabase::LoadPrefab("Animation/Rigs/SkeletonRig");
     const int n = int(state.range(0));
     const int side = int(std::ceil(std::sqrt(double(n))));
+    if (centred) origin -= Vector3(0.5f * spacing * float(side - 1), 0, 0.5f * spacing * float(side - 1));
     for (int i = 0; i < n; ++i) {
-        GameObject* o = Instantiate(rig, Vector3(60 + 1.5f * (i % side), 8, 60 + 1.5f * (i / side)), Quat::identity());
+        GameObject* o = Instantiate(rig, origin + Vector3(spacing * float(i % side), 0, spacing * float(i / side)),
+                                    Quat::identity());
         o->SetActive(false);
         auto* a = o->AddComponent<Animator>();
         a->SetControllerPath("Animation/Controllers/RigDemo");
         o->SetActive(true);
     }
     FrameLoop::Step(5);
+    return true;
+}
+
+void BM_AnimatedRigs(benchmark::State& state) {
+    if (!StartRigs(state, Vector3(60, 8, 60), 1.5f, false)) return;
     RunFrames(state, [] {});
 }
 BENCHMARK(BM_AnimatedRigs)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The rigs 25 m apart around the player, as characters spread over the islands: most of them out of
+// both cameras' sight.
+void BM_AnimatedRigsSpread(benchmark::State& state) {
+    if (!StartRigs(state, Vector3(95, 8, 79), 25.0f, true)) return;
+    RunFrames(state, [] {});
+}
+BENCHMARK(BM_AnimatedRigsSpread)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_HostilesPursuing(benchmark::State& state) {
     if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Skirmish")) {
