@@ -92,42 +92,56 @@ TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
 }
 
 TEST_F(AutoplayEndToEnd, RewardsThatPayForAnUpgradeAreSpentInTheMenusShopAndTheNextMissionsStartWithIt) {
-    // A purse a player could have saved: put there by the game itself, in its own store.
-    const fs::path data = dir / "data", report = dir / "report.json";
-    {
-        GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+    struct Case {
+        int first;    // the mission after which the shop is visited; the next one is started from the list
+        int rewards;  // what the two missions pay the first time
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 1000 + 1500, "the list opens on the page of the next mission"},
+        {15, 20000 + 30000, "the next mission is on the list's second page: one page on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // A purse a player could have saved: put there by the game itself, in its own store.
+        const fs::path data = dir / ("data-" + std::to_string(c.first)), report = dir / ("report-" + std::to_string(c.first) + ".json");
+        {
+            GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+            testsupport::GameDriver d(game);
+            d.Step(10);
+            d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "SetMoney"}, {"args", {200000}}});
+            d.Step(10);
+            EXPECT_EQ(game.Finish(), 0);
+        }
+        const std::string missions = std::to_string(c.first) + "-" + std::to_string(c.first + 1);
+        auto [code, out] = RunGame("autoplay --missions " + missions + " --data-dir " + data.string() + " --report " + report.string());
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("menu shop bought: Shotgun"), std::string::npos) << out;
+        EXPECT_EQ(out.find("menu: "), std::string::npos) << "the next mission started from the menu's list\n" << out;
+        const json r = ReadJson(report);
+        ASSERT_EQ(r["missions"].size(), 2u) << r.dump(2);
+        EXPECT_EQ(r["missions"][0]["menuShop"], "Shotgun") << "the shotgun first: every fight uses it\n" << r.dump(2);
+        EXPECT_EQ(r["missions"][1]["menuShop"], "") << "the hand cannon is out of reach, and the shotgun is owned";
+        EXPECT_EQ(r["missions"][1]["result"], "completed");
+        EXPECT_EQ(r["missions"][1]["bought"].get<std::string>().find("Shotgun"), std::string::npos)
+            << "owned for good, it is not lent again:\n" << r.dump(2);
+
+        // Bought for good: in the shop's save file, paid for, and in the castaway's hand when a mission starts.
+        const json bought = ReadJson(data / "shop_data.json")["boughtItems"];
+        EXPECT_NE(std::find(bought.begin(), bought.end(), "remington"), bought.end()) << bought.dump();
+        GameProcess game({"--data-dir", data.string(), "--mission", std::to_string(c.first + 1)});
         testsupport::GameDriver d(game);
-        d.Step(10);
-        d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "SetMoney"}, {"args", {200000}}});
-        d.Step(10);
+        d.Step(60);
+        const int money = d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"];
+        // The two rewards and a few kills came in; the shotgun's 75000 (and what the missions lent) went out.
+        EXPECT_LT(money, 200000 + c.rewards - 75000 + 5000);
+        std::string inHand;
+        for (const json& o : d.Find({{"component", "RangeWeapon"}}))
+            if (o["active"] == true && o["path"].get<std::string>().rfind("/Player/", 0) == 0 && o["name"] != "BombBag")
+                inHand = o["name"];
+        EXPECT_EQ(inHand, "Blunderbuss");
         EXPECT_EQ(game.Finish(), 0);
     }
-    auto [code, out] = RunGame("autoplay --missions 1-2 --data-dir " + data.string() + " --report " + report.string());
-    ASSERT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("menu shop bought: Shotgun"), std::string::npos) << out;
-    const json r = ReadJson(report);
-    ASSERT_EQ(r["missions"].size(), 2u) << r.dump(2);
-    EXPECT_EQ(r["missions"][0]["menuShop"], "Shotgun") << "the shotgun first: every fight starts with it\n" << r.dump(2);
-    EXPECT_EQ(r["missions"][1]["menuShop"], "") << "the hand cannon is out of reach, and the shotgun is owned";
-    EXPECT_EQ(r["missions"][1]["result"], "completed");
-    EXPECT_EQ(r["missions"][1]["bought"].get<std::string>().find("Shotgun"), std::string::npos)
-        << "owned for good, it is not lent again:\n" << r.dump(2);
-
-    // Bought for good: in the shop's save file, paid for, and in the castaway's hand when a mission starts.
-    const json bought = ReadJson(data / "shop_data.json")["boughtItems"];
-    EXPECT_NE(std::find(bought.begin(), bought.end(), "remington"), bought.end()) << bought.dump();
-    GameProcess game({"--data-dir", data.string(), "--mission", "2"});
-    testsupport::GameDriver d(game);
-    d.Step(60);
-    const int money = d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"];
-    // The two rewards and a few kills came in; the shotgun's 75000 (and what mission 2 lent) went out.
-    EXPECT_LT(money, 200000 + 1000 + 1500 - 75000 + 5000);
-    std::string inHand;
-    for (const json& o : d.Find({{"component", "RangeWeapon"}}))
-        if (o["active"] == true && o["path"].get<std::string>().rfind("/Player/", 0) == 0 && o["name"] != "BombBag")
-            inHand = o["name"];
-    EXPECT_EQ(inHand, "Blunderbuss");
-    EXPECT_EQ(game.Finish(), 0);
 }
 
 TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAndTheRunGoesOn) {
