@@ -20,7 +20,7 @@ struct Upgrade {
 class MenuShop {
 public:
     /// What the bot fights with, best first: the shotgun up close, the hand cannon at range
-    /// (the musket is only taken up without it), then the mission Godmode it buys after a death.
+    /// (the musket, its stand-in once its balls are spent, stays lent), then the mission Godmode it buys after a death.
     static const std::vector<Upgrade>& WishList();
     /// Left over after a purchase: enough for the mission player to stay well off and lend the
     /// whole kit in the HUD's shop, and some more.
