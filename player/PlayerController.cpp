@@ -102,6 +102,9 @@ void PlayerController::OnEnable() {
 }
 
 void PlayerController::OnDisable() {
+    // Nothing probes the ground while the controller is off (carried aboard a boat): the last
+    // step's "grounded" would stand for wherever the character is carried.
+    m_IsGrounded = false;
     if (DamageableLink* d = damageable()) d->RemoveDamageMessageReceiver(this);
     EnableRenderers();
     if (CanvasControllerLink* hud = CanvasControllerLink::current.get()) hud->disablePlayerControls();
@@ -127,7 +130,10 @@ float PlayerController::StepTime() const { return engine::Time::deltaTime(); }
 // ---------------------------------------------------------------- physics step
 
 void PlayerController::FixedUpdate() {
-    if (!controlsEnabled) return;
+    if (!controlsEnabled) {
+        m_IsGrounded = false;  // no step, no ground probe
+        return;
+    }
     CacheAnimatorState();
     UpdateInputBlocking();
     EquipMeleeAndRangeWeapon(IsWeaponEquiped());
@@ -342,6 +348,8 @@ void PlayerController::OnAnimatorMove() {
     } else {
         transform()->SetPosition(transform()->position() + movement);
     }
+    m_GroundProbedAt = transform()->position();
+    m_GroundProbed = true;
     if (m_Animator) {
         if (!m_IsGrounded) m_Animator->SetFloat(ids::AirborneVerticalSpeed(), m_VerticalSpeed);
         m_Animator->SetBool(ids::Grounded(), m_IsGrounded);
@@ -361,6 +369,12 @@ void PlayerController::LateUpdate() {
 }
 
 // ---------------------------------------------------------------- damage, death, respawn
+
+bool PlayerController::isGroundedHere() const {
+    if (!m_IsGrounded || !m_GroundProbed) return false;
+    const Vector3 moved = transform()->position() - m_GroundProbedAt;
+    return moved.x * moved.x + moved.y * moved.y + moved.z * moved.z <= k_GroundedHereTolerance * k_GroundedHereTolerance;
+}
 
 Checkpoint* PlayerController::currentCheckpoint() const { return m_CurrentCheckpoint.get(); }
 

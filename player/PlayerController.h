@@ -53,6 +53,8 @@ public:
     static constexpr float k_JumpAbortSpeed = 10.0f;
     static constexpr float k_StickingGravityProportion = 0.3f;
     static constexpr float k_GroundedRayDistance = 1.0f;
+    /// How far the character may be from its last step's place for that step's ground to count.
+    static constexpr float k_GroundedHereTolerance = 0.05f;
 
     /// The player created last.
     static PlayerController* instance() { return s_Instance.get(); }
@@ -116,6 +118,9 @@ public:
     bool respawning() const { return m_Respawning; }
     bool IsMoveInput() const;
     bool isGrounded() const { return m_IsGrounded; }
+    /// Grounded by the last step's probe and still where that probe was made (not put
+    /// somewhere else since, as a teleport, a rescue or a mission's spawn does).
+    bool isGroundedHere() const;
     float forwardSpeed() const { return m_ForwardSpeed; }
     float verticalSpeed() const { return m_VerticalSpeed; }
     float animatorForwardSpeed() const { return m_AnimatorForwardSpeed; }
@@ -217,6 +222,8 @@ private:
 
     bool m_IsGrounded = true;
     bool m_PreviouslyGrounded = true;
+    engine::Vector3 m_GroundProbedAt{0, 0, 0};  // where the last step left the character
+    bool m_GroundProbed = false;
     bool m_ReadyToJump = false;
     float m_DesiredForwardSpeed = 0;
     float m_DesiredAnimatorForwardSpeed = 0;

@@ -58,8 +58,10 @@ void WorldBoundary::FixedUpdate() {
         BringBack();
         return;
     }
-    // Dry ground, a little inside the circle: a safe place to come back to.
-    if (player->isGrounded() && feet >= seaLevel) {
+    // Dry ground, a little inside the circle: a safe place to come back to. Only ground the
+    // controller found where the character is now: carried aboard a boat (controller off) or
+    // just put somewhere else, the last step's "grounded" says nothing of the place below.
+    if (player->isGroundedHere() && feet >= seaLevel) {
         m_lastDry = t->position();
         m_haveDry = true;
     }
