@@ -535,6 +535,8 @@ void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& t) {
     t.Property<bool>("m_InAttack", [](const PlayerController& p) { return p.m_InAttack; }, [](PlayerController&, bool) {});
     t.Property<bool>("m_InAttack2", [](const PlayerController& p) { return p.m_InAttack2; }, [](PlayerController&, bool) {});
     t.Property<bool>("respawning", [](const PlayerController& p) { return p.m_Respawning; }, [](PlayerController&, bool) {});
+    t.Field("m_CurrentCheckpoint", &PlayerController::m_CurrentCheckpoint);
+    t.Operation("SetCheckpoint", &PlayerController::SetCheckpoint);
     t.Operation("Respawn", &PlayerController::Respawn);
     t.Operation("RespawnFinished", &PlayerController::RespawnFinished);
     t.Operation("PlayStep", &PlayerController::PlayStep);

@@ -81,7 +81,7 @@ public:
     bool controlsEnabled() const { return m_controlsEnabled; }
     bool missionStarted() const { return m_missionStarted; }
     AddCashSpawner* addCashSpawner() const;
-    engine::GameObject* spawnPoint() const { return m_spawnPoint.get(); }
+    engine::GameObject* spawnPoint() const override { return m_spawnPoint.get(); }
     bool detonated() const { return m_detonated; }
     bool missionCompleted() const { return m_missionCompleted; }
     /// The catalogue entry of the mission being played.

@@ -2,6 +2,7 @@
 
 #include "player/Checkpoint.h"
 #include "player/PlayerController.h"
+#include "player/PlayerMissionLink.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -15,10 +16,13 @@ namespace saltmarrow {
 using engine::Vector3;
 
 void WorldBoundary::Start() {
-    if (PlayerController* player = PlayerController::instance()) {
-        m_lastDry = player->transform()->position();
-        m_haveDry = true;
-    }
+    if (PlayerController* player = PlayerController::instance()) RememberDry(player->transform()->position());
+}
+
+void WorldBoundary::RememberDry(const Vector3& at) {
+    m_lastDry = at;
+    m_haveDry = true;
+    m_dryMission = PlayerMissionLink::CurrentMissionId();
 }
 
 void WorldBoundary::KeepInside(engine::Transform* player) {
@@ -33,8 +37,13 @@ void WorldBoundary::KeepInside(engine::Transform* player) {
 }
 
 Vector3 WorldBoundary::RescuePoint() const {
+    const int mission = PlayerMissionLink::CurrentMissionId();
     PlayerController* player = PlayerController::instance();
-    if (player && player->currentCheckpoint()) return player->currentCheckpoint()->transform()->position();
+    // The checkpoint is the free game's respawn place: a mission entered from the free game
+    // keeps the player within it (the checkpoint stays set for when the free game resumes).
+    if (mission == 0 && player && player->currentCheckpoint()) return player->currentCheckpoint()->transform()->position();
+    if (m_haveDry && m_dryMission == mission) return m_lastDry;
+    if (engine::GameObject* spawn = PlayerMissionLink::CurrentSpawnPoint()) return spawn->transform()->position();
     if (m_haveDry) return m_lastDry;
     return transform()->TransformPoint(center) + Vector3(0, seaLevel + 1, 0);
 }
@@ -61,10 +70,7 @@ void WorldBoundary::FixedUpdate() {
     // Dry ground, a little inside the circle: a safe place to come back to. Only ground the
     // controller found where the character is now: carried aboard a boat (controller off) or
     // just put somewhere else, the last step's "grounded" says nothing of the place below.
-    if (player->isGroundedHere() && feet >= seaLevel) {
-        m_lastDry = t->position();
-        m_haveDry = true;
-    }
+    if (player->isGroundedHere() && feet >= seaLevel) RememberDry(t->position());
 }
 
 void WorldBoundary::Reflect(engine::TypeBuilder<WorldBoundary>& t) {

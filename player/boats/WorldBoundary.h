@@ -1,9 +1,11 @@
 #pragma once
 // Keeps the player in the world: a circle around the island that cannot be
 // left (beyond it the ground ends), and a rescue for a player who goes under
-// the sea. Until the sea itself hurts, walking into it would leave the player
+// the sea. A player the sea does not hurt (invulnerable, Godmode) would be left
 // on the seabed under opaque water; once the head is under, the player is
-// brought back to the last checkpoint, or to the last dry ground stood on.
+// brought back: in the free game to its checkpoint, or else the last dry ground
+// stood on; in a mission to the last dry ground stood on in that mission, or
+// else its spawn point (the free game's checkpoint waits for the free game).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -36,9 +38,11 @@ public:
 
 private:
     void KeepInside(engine::Transform* player);
+    void RememberDry(const engine::Vector3& at);
 
     engine::Vector3 m_lastDry{0, 0, 0};
     bool m_haveDry = false;
+    int m_dryMission = 0;  // the mission (0: free game) m_lastDry was stood on in
     int m_rescues = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "PlayerTestScene.h"
 
 #include "player/Checkpoint.h"
+#include "player/boats/WorldBoundary.h"
 #include "player/PlayerMissionLink.h"
 
 #include "kit/CameraShake.h"
@@ -48,8 +49,10 @@ protected:
 struct TestMissionFlow : engine::Component, PlayerMissionLink {
     int mission = 0;
     int failures = 0;
+    engine::Ref<engine::GameObject> spawn;
     int current() const override { return mission; }
     void MissionFailed() override { ++failures; }
+    engine::GameObject* spawnPoint() const override { return spawn.get(); }
 };
 
 TEST_F(PlayerLife, EnablingMakesThePlayerInvulnerableAndListensForDamage) {
@@ -150,6 +153,53 @@ TEST_F(PlayerLife, FreeGameRespawnFadesAndPutsThePlayerBackAtTheCheckpoint) {
     EXPECT_EQ(d->resets, 1);
     EXPECT_NEAR(rig.player->transform()->position().z, 4.0f, 0.5f);
     EXPECT_TRUE(spawn->enabled() || spawn->progress() >= 0.0f);
+}
+
+// The sea's rescue: the free game's checkpoint outside missions, the mission's own places in one.
+TEST_F(PlayerLife, TheSeaRescueKeepsToTheCheckpointInTheFreeGameAndToTheMissionsPlacesInOne) {
+    Rig rig = MakeRig();
+    auto& flow = *GameObject::Create("GameManager")->AddComponent<TestMissionFlow>();
+    PlayerMissionLink::flow.Set(&flow);
+    auto* boundary = GameObject::Create("WorldBoundary")->AddComponent<WorldBoundary>();
+    boundary->seaLevel = -5;  // the whole ground is dry
+    boundary->radius = 1000;
+    auto* checkpointObject = GameObject::Create("Checkpoint");
+    checkpointObject->transform()->SetPosition({30, 0, 30});
+    rig.controller->SetCheckpoint(checkpointObject->AddComponent<Checkpoint>());
+    GameObject* spawn = GameObject::Create("PlayerSpawnPoint");
+    spawn->transform()->SetPosition({-20, 0, 5});
+    flow.spawn = spawn;
+    Settle(rig);
+    auto near = [&](Vector3 expected) { return Vec3::Distance(boundary->RescuePoint(), expected) < 0.2f; };
+    EXPECT_TRUE(near({30, 0, 30})) << "free game: the checkpoint";
+
+    // A mission begins and the player is put at its spawn point: nothing stood on in it yet.
+    flow.mission = 5;
+    rig.player->transform()->SetPosition({-20, 0.1f, 5});
+    EXPECT_TRUE(near({-20, 0, 5})) << "the mission's spawn point, not the checkpoint";
+    Steps(1);  // the free game's "grounded" is of another place: no dry place from it
+    EXPECT_TRUE(near({-20, 0, 5}));
+    Settle(rig);
+    rig.player->transform()->SetPosition({10, 0.1f, -10});
+    Settle(rig);
+    const Vector3 stood = rig.player->transform()->position();
+    EXPECT_TRUE(near(stood)) << "the last dry place of this mission";
+
+    // Carried with the controller off (aboard a boat): the last step's ground is no ground here.
+    rig.controller->SetEnabled(false);
+    rig.controller->controlsEnabled = false;
+    rig.player->transform()->SetPosition({60, 0.1f, 60});
+    Steps(5);
+    EXPECT_FALSE(rig.controller->isGrounded());
+    EXPECT_TRUE(near(stood)) << "a place the player was carried over";
+    rig.controller->SetEnabled(true);
+    Settle(rig);
+    EXPECT_TRUE(near(rig.player->transform()->position())) << "set down and standing again";
+
+    flow.mission = 0;  // the mission over, the free game resumes
+    EXPECT_TRUE(near({30, 0, 30})) << "the checkpoint again";
+    boundary->BringBack();
+    EXPECT_NEAR(Vec3::Distance(rig.player->transform()->position(), {30, 0, 30}), 0, 0.2f);
 }
 
 TEST_F(PlayerLife, LandingPicksTheBankBySpeedOfTheGroundMaterial) {
