@@ -30,10 +30,14 @@ Vector3 TargetDistributor::GetDirection(int index) const {
 }
 
 void TargetDistributor::AssignSlots() {
+    // Every character carries a distributor for those chasing it; most have no followers at all.
+    if (m_followers.empty()) return;
     const int slots = std::max(arcsCount, 1);
     const Vector3 centre = transform()->position();
-    std::vector<bool> taken(static_cast<size_t>(slots), false);
-    std::vector<TargetFollower*> wanting;
+    std::vector<char>& taken = m_taken;
+    taken.assign(static_cast<size_t>(slots), 0);
+    std::vector<TargetFollower*>& wanting = m_wanting;
+    wanting.clear();
     for (const auto& f : m_followers) {
         if (f->requireSlot) wanting.push_back(f.get());
         else f->assignedSlot = -1;
@@ -47,7 +51,7 @@ void TargetDistributor::AssignSlots() {
                      [&](const TargetFollower* a, const TargetFollower* b) { return flatDistance(a) < flatDistance(b); });
     for (TargetFollower* f : wanting) {
         if (f->assignedSlot >= 0 && f->assignedSlot < slots && !taken[f->assignedSlot]) {
-            taken[f->assignedSlot] = true;
+            taken[f->assignedSlot] = 1;
             continue;
         }
         Vector3 from = f->requiredPoint - centre;
@@ -64,7 +68,7 @@ void TargetDistributor::AssignSlots() {
             }
         }
         f->assignedSlot = best;
-        if (best >= 0) taken[best] = true;
+        if (best >= 0) taken[best] = 1;
     }
 }
 

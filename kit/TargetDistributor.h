@@ -44,6 +44,9 @@ public:
 
 private:
     std::vector<std::shared_ptr<TargetFollower>> m_followers;
+    // Scratch of AssignSlots, kept so that handing out places allocates nothing once grown.
+    std::vector<char> m_taken;
+    std::vector<TargetFollower*> m_wanting;
 };
 
 }  // namespace kit
