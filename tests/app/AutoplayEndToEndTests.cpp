@@ -166,6 +166,32 @@ TEST_F(AutoplayEndToEnd, AMissionItCannotFinishFailsWithAReasonAndAScreenshotAnd
     }
 }
 
+TEST_F(AutoplayEndToEnd, TheFightsOnTheRedHeightsAreWonWithTheKitTheRewardsBuy) {
+    // Late in the chain: the rewards of the missions before are in hand. 38's pirates knock each other
+    // about on uneven ground (none may fall through it); 39's stand up a slope, about 6 m above the
+    // castaway, where auto-aim takes them only once the view is pitched up to them.
+    const fs::path data = dir / "data", report = dir / "report.json";
+    {
+        GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+        ASSERT_EQ(game.Request({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"},
+                                {"operation", "SetMoney"}, {"args", {300000}}})
+                      .value("ok", false),
+                  true);
+        game.Request({{"cmd", "step"}, {"frames", 2}});
+        game.Finish();
+    }
+    auto [code, out] = RunGame("autoplay --missions 38-39 --time-limit 240 --data-dir " + data.string() + " --report " +
+                               report.string());
+    ASSERT_EQ(code, 0) << out;
+    const json r = ReadJson(report);
+    ASSERT_EQ(r["missions"].size(), 2u) << r.dump(2);
+    for (const json& m : r["missions"]) {
+        EXPECT_EQ(m["result"], "completed") << m.dump();
+        EXPECT_EQ(m["deaths"], 0) << m.dump();
+        EXPECT_GT(m["shots"].get<int>(), 10) << m.dump();
+    }
+}
+
 TEST(AutoplayCommandLine, BadOptionsAreRefusedWithTheUsage) {
     for (const char* bad : {"--missions 4-1", "--missions x", "--speed 0", "--seed -3", "--frobnicate", "--report"}) {
         auto [code, out] = RunGame(std::string("autoplay ") + bad);
