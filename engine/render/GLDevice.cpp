@@ -177,14 +177,56 @@ struct GLDevice::Impl {
     int blendMode = -1;  // 0 opaque, 1 alpha, 2 additive
     int cullMode = -1;
     GLuint boundTexture = 0;
+    // The previous frame's end: waited for before a further frame is queued.
+    GLsync previousFrame = nullptr;
+    DeviceResources alive;  // driver names made and not yet deleted
+
+    // Every driver name is made and deleted through these, so `alive` is exact.
+    void GenBuffer(GLuint& b) { glGenBuffers(1, &b), ++alive.buffers; }
+    void DeleteBuffer(GLuint& b) {
+        if (b) glDeleteBuffers(1, &b), --alive.buffers, b = 0;
+    }
+    void GenVertexArray(GLuint& a) { glGenVertexArrays(1, &a), ++alive.vertexArrays; }
+    void DeleteVertexArray(GLuint& a) {
+        if (a) glDeleteVertexArrays(1, &a), --alive.vertexArrays, a = 0;
+    }
+    void GenTexture(GLuint& t) { glGenTextures(1, &t), ++alive.glTextures; }
+    void DeleteTexture(GLuint& t) {
+        if (t) glDeleteTextures(1, &t), --alive.glTextures, t = 0;
+    }
+    void GenFramebuffer(GLuint& f) { glGenFramebuffers(1, &f), ++alive.framebuffers; }
+    void DeleteFramebuffer(GLuint& f) {
+        if (f) glDeleteFramebuffers(1, &f), --alive.framebuffers, f = 0;
+    }
+    void GenRenderbuffer(GLuint& r) { glGenRenderbuffers(1, &r), ++alive.renderbuffers; }
+    void DeleteRenderbuffer(GLuint& r) {
+        if (r) glDeleteRenderbuffers(1, &r), --alive.renderbuffers, r = 0;
+    }
+    void DeleteProgram(GLuint& p) {
+        if (p) glDeleteProgram(p), --alive.programs, p = 0;
+    }
+    void DeleteSync(GLsync& s) {
+        if (s) glDeleteSync(s), --alive.syncs, s = nullptr;
+    }
+    void DeleteMesh(GpuMesh& g) {
+        DeleteVertexArray(g.vao);
+        DeleteBuffer(g.vbo);
+        DeleteBuffer(g.ibo);
+    }
+    void DeleteTexture(GpuTexture& g) {
+        if (boundTexture == g.texture) boundTexture = 0;
+        DeleteTexture(g.texture);
+        DeleteFramebuffer(g.fbo);
+        DeleteRenderbuffer(g.depth);
+    }
 
     GpuMesh& EnsureMesh(const Mesh& mesh) {
         GpuMesh& g = meshes[mesh.meshId()];
         if (g.vao && g.version == mesh.version()) return g;
         if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
+            GenVertexArray(g.vao);
+            GenBuffer(g.vbo);
+            GenBuffer(g.ibo);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             const GLsizei stride = sizeof(PackedVertex);
@@ -244,9 +286,9 @@ struct GLDevice::Impl {
     GpuTexture& EnsureRenderTarget(const RenderTexture& rt) {
         GpuTexture& g = textures[rt.textureId()];
         if (g.fbo && g.version == rt.version()) return g;
-        if (!g.texture) glGenTextures(1, &g.texture);
-        if (!g.fbo) glGenFramebuffers(1, &g.fbo);
-        if (!g.depth) glGenRenderbuffers(1, &g.depth);
+        if (!g.texture) GenTexture(g.texture);
+        if (!g.fbo) GenFramebuffer(g.fbo);
+        if (!g.depth) GenRenderbuffer(g.depth);
         glBindTexture(GL_TEXTURE_2D, g.texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         ApplySampling(rt);
@@ -270,7 +312,7 @@ struct GLDevice::Impl {
         const auto& tex = static_cast<const Texture2D&>(*t);
         GpuTexture& g = textures[tex.textureId()];
         if (g.texture && g.version == tex.version()) return g.texture;
-        if (!g.texture) glGenTextures(1, &g.texture);
+        if (!g.texture) GenTexture(g.texture);
         glBindTexture(GL_TEXTURE_2D, g.texture);
         boundTexture = 0;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -335,6 +377,7 @@ std::unique_ptr<GLDevice> GLDevice::Create(std::string* error) {
     Impl& m = *d->m;
     m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
     m.overlayProgram = m.meshProgram ? Link(kOverlayVertex, kOverlayFragment, error) : 0;
+    m.alive.programs = (m.meshProgram ? 1 : 0) + (m.overlayProgram ? 1 : 0);
     if (!m.meshProgram || !m.overlayProgram) return nullptr;
     auto u = [&](const char* n) { return glGetUniformLocation(m.meshProgram, n); };
     m.uViewProjection = u("uViewProjection");
@@ -349,13 +392,13 @@ std::unique_ptr<GLDevice> GLDevice::Create(std::string* error) {
     m.uMeshTexture = u("uTexture");
     m.uScreen = glGetUniformLocation(m.overlayProgram, "uScreen");
     m.uOverlayTexture = glGetUniformLocation(m.overlayProgram, "uTexture");
-    glGenBuffers(1, &m.instanceVbo);
+    m.GenBuffer(m.instanceVbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(DrawInstance) * 256, nullptr, GL_STREAM_DRAW);
 
-    glGenVertexArrays(1, &m.overlayVao);
-    glGenBuffers(1, &m.overlayVbo);
-    glGenBuffers(1, &m.overlayIbo);
+    m.GenVertexArray(m.overlayVao);
+    m.GenBuffer(m.overlayVbo);
+    m.GenBuffer(m.overlayIbo);
     glBindVertexArray(m.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, m.overlayVbo);
     glEnableVertexAttribArray(0);
@@ -367,7 +410,7 @@ std::unique_ptr<GLDevice> GLDevice::Create(std::string* error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.overlayIbo);
     glBindVertexArray(0);
 
-    glGenTextures(1, &m.whiteTexture);
+    m.GenTexture(m.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m.whiteTexture);
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -382,23 +425,16 @@ std::unique_ptr<GLDevice> GLDevice::Create(std::string* error) {
 }
 
 GLDevice::~GLDevice() {
-    for (auto& [id, g] : m->meshes) {
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-    }
-    for (auto& [id, g] : m->textures) {
-        glDeleteTextures(1, &g.texture);
-        if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
-        if (g.depth) glDeleteRenderbuffers(1, &g.depth);
-    }
-    glDeleteTextures(1, &m->whiteTexture);
-    glDeleteBuffers(1, &m->instanceVbo);
-    glDeleteBuffers(1, &m->overlayVbo);
-    glDeleteBuffers(1, &m->overlayIbo);
-    glDeleteVertexArrays(1, &m->overlayVao);
-    glDeleteProgram(m->meshProgram);
-    glDeleteProgram(m->overlayProgram);
+    m->DeleteSync(m->previousFrame);
+    for (auto& [id, g] : m->meshes) m->DeleteMesh(g);
+    for (auto& [id, g] : m->textures) m->DeleteTexture(g);
+    m->DeleteTexture(m->whiteTexture);
+    m->DeleteBuffer(m->instanceVbo);
+    m->DeleteBuffer(m->overlayVbo);
+    m->DeleteBuffer(m->overlayIbo);
+    m->DeleteVertexArray(m->overlayVao);
+    m->DeleteProgram(m->meshProgram);
+    m->DeleteProgram(m->overlayProgram);
 }
 
 std::string GLDevice::rendererString() const {
@@ -536,6 +572,15 @@ void GLDevice::DrawOverlay(const OverlayDrawList& list, int w, int h) {
 }
 
 void GLDevice::EndFrame() {
+    // At most one frame waits behind the one being drawn. A window's swap holds the game
+    // back like this already; an offscreen surface swaps nothing, and a software driver
+    // would otherwise bin frame after frame ahead of its rasteriser threads (hundreds of
+    // MB of queued triangles that the allocator keeps once freed).
+    GLsync finished = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (finished) ++m->alive.syncs;
+    if (m->previousFrame) glClientWaitSync(m->previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(5'000'000'000));
+    m->DeleteSync(m->previousFrame);
+    m->previousFrame = finished;
     int frames = stats.frames + 1;
     stats = current;
     stats.frames = frames;
@@ -564,20 +609,22 @@ bool GLDevice::ReadPixels(const RenderTexture* target, std::vector<uint8_t>& rgb
 void GLDevice::ReleaseTexture(uint64_t id) {
     auto it = m->textures.find(id);
     if (it == m->textures.end()) return;
-    glDeleteTextures(1, &it->second.texture);
-    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
-    if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
-    if (m->boundTexture == it->second.texture) m->boundTexture = 0;
+    m->DeleteTexture(it->second);
     m->textures.erase(it);
 }
 
 void GLDevice::ReleaseMesh(uint64_t id) {
     auto it = m->meshes.find(id);
     if (it == m->meshes.end()) return;
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
+    m->DeleteMesh(it->second);
     m->meshes.erase(it);
+}
+
+DeviceResources GLDevice::resources() const {
+    DeviceResources r = m->alive;
+    r.meshes = int(m->meshes.size());
+    r.textures = int(m->textures.size());
+    return r;
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ public:
     bool ReadPixels(const RenderTexture* target, std::vector<uint8_t>& rgba, int& width, int& height) override;
     void ReleaseTexture(uint64_t textureId) override;
     void ReleaseMesh(uint64_t meshId) override;
+    DeviceResources resources() const override;
 
     std::string rendererString() const;
 

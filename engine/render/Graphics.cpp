@@ -180,12 +180,17 @@ bool Graphics::SaveScreenshot(const std::string& pngPath) {
 
 void Graphics::ReleaseTexture(uint64_t id) {
     State& s = S();
-    if (s.device && !s.shuttingDown) s.device->ReleaseTexture(id);
+    if (s.shuttingDown) return;
+    // Frames drawn on request go through the null device, which keeps its own account.
+    s.fallback.ReleaseTexture(id);
+    if (s.device) s.device->ReleaseTexture(id);
 }
 
 void Graphics::ReleaseMesh(uint64_t id) {
     State& s = S();
-    if (s.device && !s.shuttingDown) s.device->ReleaseMesh(id);
+    if (s.shuttingDown) return;
+    s.fallback.ReleaseMesh(id);
+    if (s.device) s.device->ReleaseMesh(id);
 }
 
 bool SaveScreenshot(const std::string& pngPath) { return Graphics::SaveScreenshot(pngPath); }

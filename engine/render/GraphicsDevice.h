@@ -63,6 +63,16 @@ struct FrameStats {
     void ResetFrame() { passes = drawCalls = instances = overlayBatches = 0; triangles = 0; }
 };
 
+/// What a device holds alive: flat over a long run unless something leaks on the device.
+struct DeviceResources {
+    // The engine's objects uploaded to the device (both devices count these).
+    int meshes = 0;
+    int textures = 0;  // textures and render targets
+    // Driver objects alive (OpenGL names; none on the null device).
+    int buffers = 0, vertexArrays = 0, glTextures = 0, framebuffers = 0, renderbuffers = 0, programs = 0, syncs = 0;
+    bool operator==(const DeviceResources&) const = default;
+};
+
 class GraphicsDevice {
 public:
     virtual ~GraphicsDevice() = default;
@@ -80,6 +90,7 @@ public:
     virtual bool ReadPixels(const RenderTexture* target, std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     virtual void ReleaseTexture(uint64_t textureId) = 0;
     virtual void ReleaseMesh(uint64_t meshId) = 0;
+    virtual DeviceResources resources() const = 0;
 
     FrameStats stats;      // the last complete frame
     FrameStats current;    // the frame being drawn

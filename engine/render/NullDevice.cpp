@@ -3,6 +3,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/OverlayDrawList.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void NullDevice::BeginFrame(int w, int h) {
 
 void NullDevice::BeginPass(const CameraPass& pass) {
     ++current.passes;
+    if (pass.target) m_textures.insert(pass.target->textureId());
     if (!pass.clearColor) return;
     if (pass.target)
         m_targetClear[pass.target->textureId()] = pass.background;
@@ -23,12 +25,25 @@ void NullDevice::BeginPass(const CameraPass& pass) {
 
 void NullDevice::Draw(const DrawBatch& batch) {
     if (!batch.mesh || batch.count == 0) return;
+    m_meshes.insert(batch.mesh->meshId());
+    if (batch.texture) m_textures.insert(batch.texture->textureId());
     ++current.drawCalls;
     current.instances += int(batch.count);
     current.triangles += int64_t(batch.mesh->triangleCount()) * int64_t(batch.count);
 }
 
-void NullDevice::DrawOverlay(const OverlayDrawList& list, int, int) { current.overlayBatches += int(list.batchCount()); }
+void NullDevice::DrawOverlay(const OverlayDrawList& list, int, int) {
+    current.overlayBatches += int(list.batchCount());
+    for (const auto& batch : list.batches())
+        if (batch.texture && Texture::FindLive(batch.textureId) == batch.texture) m_textures.insert(batch.textureId);
+}
+
+DeviceResources NullDevice::resources() const {
+    DeviceResources r;
+    r.meshes = int(m_meshes.size());
+    r.textures = int(m_textures.size());
+    return r;
+}
 
 void NullDevice::EndFrame() {
     int frames = stats.frames + 1;

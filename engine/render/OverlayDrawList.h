@@ -44,6 +44,8 @@ public:
     const std::vector<uint32_t>& indices() const { return m_indices; }
     /// Batches in drawing order (ascending sorting order, stable).
     std::vector<Batch> SortedBatches() const;
+    /// Batches in submission order.
+    const std::vector<Batch>& batches() const { return m_batches; }
     size_t batchCount() const { return m_batches.size(); }
     size_t vertexCount() const { return m_vertices.size(); }
     bool empty() const { return m_batches.empty(); }

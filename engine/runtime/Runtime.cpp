@@ -225,10 +225,17 @@ bool Runtime::Start(const RuntimeOptions& options) {
     // What the last frame drew: where a slow picture spends its time (draws, triangles, passes).
     Automation::AddCommand("renderstats", [](const nlohmann::json&) {
         const FrameStats& f = Graphics::stats();
+        const DeviceResources r = Graphics::device().resources();
         return nlohmann::json{{"device", Graphics::device().name()}, {"passes", f.passes},
                               {"drawCalls", f.drawCalls}, {"instances", f.instances},
                               {"triangles", f.triangles}, {"overlayBatches", f.overlayBatches},
-                              {"visibleRenderers", SceneRenderer::lastVisibleCount()}};
+                              {"visibleRenderers", SceneRenderer::lastVisibleCount()},
+                              // What the device holds alive: flat over a long run unless it leaks.
+                              {"resources",
+                               {{"meshes", r.meshes}, {"textures", r.textures}, {"buffers", r.buffers},
+                                {"vertexArrays", r.vertexArrays}, {"glTextures", r.glTextures},
+                                {"framebuffers", r.framebuffers}, {"renderbuffers", r.renderbuffers},
+                                {"programs", r.programs}, {"syncs", r.syncs}}}};
     });
     AudioSystem::Install();
     // A mixer asset's exposed parameter as the game has set it.

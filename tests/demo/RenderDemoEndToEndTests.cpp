@@ -71,6 +71,11 @@ TEST(RenderDemo, HudTextsAreListedAndTheButtonWorks) {
     EXPECT_FALSE(HasText(texts["texts"], "Your name..."));
 
     EXPECT_NEAR(SliderValue(game), 0.6f, 1e-4f);
+    // The null device counts what a drawing one would hold, and holds no driver objects.
+    const json held = game.Request({{"cmd", "renderstats"}})["resources"];
+    EXPECT_GT(held.value("meshes", 0), 0) << held.dump();
+    EXPECT_GT(held.value("textures", 0), 0) << held.dump();
+    EXPECT_EQ(held.value("buffers", -1), 0) << held.dump();
     auto click = game.Request({{"cmd", "click"}, {"object", "/HUD/Controls/Fire"}});
     ASSERT_EQ(click["ok"], true) << click.dump();
     EXPECT_EQ(click["clicked"], true);
@@ -161,4 +166,35 @@ TEST(RenderDemo, ScreenshotShowsTheIslandAndTheMarkerWhereTheCameraPutsIt) {
     cy /= count;
     EXPECT_NEAR(cx, sx, 6.0) << "marker centre x";
     EXPECT_NEAR(cy, syTop, 6.0) << "marker centre y (from the top)";
+}
+
+TEST(RenderDemo, DrawnGameHoldsTheSameDeviceObjectsFrameAfterFrame) {
+    const std::string dir = FreshDir("held");
+    // Drawn offscreen at the small size the bot's picture-taking games use (the suite's
+    // environment names the dummy video driver; the game inherits ours for its start only).
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string before = was ? was : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameProcess game({"--scene", "RenderDemo", "--data-dir", dir, "--screenshot", dir + "/last.png", "--width", "640",
+                      "--height", "360"});
+    if (was) setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    json first;
+    try {
+        game.Request({{"cmd", "step"}, {"frames", 10}});
+        first = game.Request({{"cmd", "renderstats"}});
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no offscreen GL context here (" << e.what() << ")";
+    }
+    ASSERT_EQ(first["device"], "opengl") << first.dump();
+    const json held = first["resources"];
+    EXPECT_GT(held["meshes"].get<int>(), 0) << held.dump();
+    EXPECT_EQ(held["buffers"].get<int>(), 2 * held["meshes"].get<int>() + 3) << held.dump();
+    EXPECT_EQ(held["programs"], 2);
+    EXPECT_EQ(held["syncs"], 1) << "one frame queued at most behind the one drawn";
+    // The gull circles and the HUD redraws; nothing comes or goes, so neither does anything on the device.
+    game.Request({{"cmd", "step"}, {"frames", 240}});
+    EXPECT_EQ(game.Request({{"cmd", "renderstats"}})["resources"], held);
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "tests/engine/render/TransientEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +192,31 @@ TEST_F(GLRenderTest, DrawOnRequestLeavesFramesToTheNullDeviceAndStillDrawsThePic
     Color mid = PixelAt(rgba, w, w / 2, h / 2);
     EXPECT_GT(mid.g, 0.8f);
     EXPECT_LT(mid.r, 0.2f);
+}
+
+TEST_F(GLRenderTest, DeviceHoldsNoMoreOnceEffectsAreGoneAndQueuesOneFrameAtMost) {
+    Cube({0, 0, 10}, Color::red());
+    FrameLoop::Tick();
+    const DeviceResources before = Graphics::device().resources();
+    EXPECT_EQ(before.syncs, 1) << "the frame before is waited for before the next is queued";
+    TransientEffects effects;
+    for (int round = 0; round < 4; ++round) {
+        effects.Spawn(9);
+        for (int frame = 0; frame < 3; ++frame) {
+            Graphics::overlay().Clear();
+            effects.SubmitPictures();
+            FrameLoop::Tick();
+        }
+        const DeviceResources during = Graphics::device().resources();
+        EXPECT_EQ(during.meshes, before.meshes + 9);
+        EXPECT_EQ(during.textures, before.textures + 9 + 9 + 3);  // materials', pictures, render targets
+        EXPECT_EQ(during.buffers, before.buffers + 2 * 9);
+        EXPECT_EQ(during.framebuffers, before.framebuffers + 3);
+        EXPECT_EQ(during.syncs, 1);
+        effects.DestroyAll();
+        Graphics::overlay().Clear();
+        FrameLoop::Tick();
+        EXPECT_EQ(Graphics::device().resources(), before) << "round " << round << ": "
+                                                           << Graphics::device().resources();
+    }
 }

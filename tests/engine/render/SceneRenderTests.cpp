@@ -22,6 +22,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/serialize/Instantiate.h"
 #include "engine/serialize/TypeRegistry.h"
+#include "tests/engine/render/TransientEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -558,4 +559,26 @@ TEST_F(SceneRenderTest, InstantiatedCopiesShareMeshMaterialAndTargetAndFilesName
     EXPECT_FALSE(ReadComponentFields(*r2, nlohmann::json::parse(R"({"material": {"shader": "Glossy"}})"),
                                      SerializeContext::Plain(), error));
     EXPECT_NE(error.find("Glossy"), std::string::npos);
+}
+
+TEST_F(SceneRenderTest, NullDeviceCountsWhatADeviceWouldHoldAndFreesItWithTheEffects) {
+    MakeCamera();
+    MakeCube("still", {0, 0, 10});
+    FrameLoop::Tick();
+    const DeviceResources before = Graphics::device().resources();
+    TransientEffects effects;
+    for (int round = 0; round < 3; ++round) {
+        effects.Spawn(6);
+        Graphics::overlay().Clear();
+        effects.SubmitPictures();
+        FrameLoop::Tick();
+        const DeviceResources during = Graphics::device().resources();
+        EXPECT_EQ(during.meshes, before.meshes + 6);
+        EXPECT_EQ(during.textures, before.textures + 6 + 6 + 2);  // materials', pictures, render targets
+        EXPECT_EQ(during.buffers, 0);
+        effects.DestroyAll();
+        Graphics::overlay().Clear();
+        FrameLoop::Tick();
+        EXPECT_EQ(Graphics::device().resources(), before) << "round " << round << ": " << Graphics::device().resources();
+    }
 }
