@@ -1,7 +1,8 @@
 #!/bin/sh
 # Soak run: the bot plays the mission chain over and over for HOURS on one data
 # folder, sampling the game every 10 game seconds (resident memory, open files,
-# threads, objects alive, frame time). Writes samples.csv, runs.csv, one PNG plot
+# threads, objects alive, frame time, meshes, textures and GL names the graphics
+# device holds). Writes samples.csv, runs.csv, one PNG plot
 # per measure and summary.txt (slopes after warm-up) to OUT.
 # Usage: scripts/soak.sh HOURS [OUT] [GAME] [MISSIONS]
 set -eu
@@ -68,7 +69,9 @@ def slope(xs, ys):
 
 lines = [f"samples: {len(rows)} over {minutes[-1]:.1f} minutes of wall time"]
 warm = len(rows) // 5  # the first fifth is warm-up
-for key, unit in [("rss_kb", "kB"), ("open_files", "files"), ("threads", "threads"), ("objects", "objects"), ("frame_ms", "ms")]:
+for key, unit in [("rss_kb", "kB"), ("open_files", "files"), ("threads", "threads"), ("objects", "objects"), ("frame_ms", "ms"),
+                  ("device_meshes", "meshes"), ("device_textures", "textures"), ("gl_names", "GL names")]:
+    if key not in rows[0]: continue  # samples of an older sampler
     ys = [float(r[key]) for r in rows]
     png(os.path.join(out, key + ".png"), minutes, ys, key)
     s = slope(minutes[warm:], ys[warm:])

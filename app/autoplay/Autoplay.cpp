@@ -82,7 +82,9 @@ long ProcStatus(int pid, const char* key) {
 void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int session) {
     const bool fresh = !fs::exists(file);
     std::ofstream out(file, std::ios::app);
-    if (fresh) out << "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms\n";
+    if (fresh)
+        out << "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms,device_meshes,"
+               "device_textures,gl_names\n";
     long files = 0;
     std::error_code ec;
     for (auto it = fs::directory_iterator("/proc/" + std::to_string(game.pid()) + "/fd", ec);
@@ -105,7 +107,14 @@ void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int se
     const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     out << std::fixed << wall << ',' << session << ',' << bot.frame() / 60.0 << ',' << ProcStatus(game.pid(), "VmRSS:")
         << ',' << files << ',' << ProcStatus(game.pid(), "Threads:") << ',' << objects
-        << ',' << frameMs << '\n';
+        << ',' << frameMs;
+    // What the graphics device holds (the null device counts meshes and textures too;
+    // driver names exist only in a game that draws).
+    const json held = game.Ask({{"cmd", "renderstats"}}).value("resources", json::object());
+    int glNames = 0;
+    for (const char* kind : {"buffers", "vertexArrays", "glTextures", "framebuffers", "renderbuffers", "programs", "syncs"})
+        glNames += held.value(kind, 0);
+    out << ',' << held.value("meshes", 0) << ',' << held.value("textures", 0) << ',' << glNames << '\n';
 }
 
 /// Starts the mission in progress again from the pause menu (Escape, "Restart"), as a player stuck in

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,12 +75,18 @@ TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
     std::ifstream csv(samples);
     std::string header, line;
     std::getline(csv, header);
-    EXPECT_EQ(header, "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms");
+    EXPECT_EQ(header, "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms,device_meshes,"
+                      "device_textures,gl_names");
     int lines = 0;
     while (std::getline(csv, line)) {
         ++lines;
-        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
         EXPECT_EQ(line.find(",-1,"), std::string::npos) << "the game process was measured: " << line;
+        // The graphics device's holdings: the game's meshes are counted even when nothing is drawn.
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (fields.size() == 11) EXPECT_GT(std::stoi(fields[8]), 0) << line;
     }
     EXPECT_GE(lines, 5);
 
