@@ -1,8 +1,11 @@
 // Cost of animated characters in the game scene, headless (null renderer):
 //   BM_AnimatedRigs/N       the game scene with N extra skeleton rigs playing the demo clips, packed 1.5 m apart
 //   BM_AnimatedRigsSpread/N the same rigs 25 m apart around the player
-//   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player
-// Per-stage milliseconds, the instances drawn, the culling groups no camera saw, and for the pursuit the sight rays cast per scan are counters.
+//   BM_HostilesPursuing/N   the Skirmish scene with N extra skeletons chasing and swinging at the player, the same
+//                           1,200 frames (20 s of play) at every count
+// Per-stage milliseconds, the median and tenth-percentile frame, the instances drawn, the culling groups no camera
+// saw, and for the pursuit the sight rays cast per scan, paths planned per second, touching physics pairs and how
+// many hostiles are in each state, in a ring place or walking are counters.
 #include "bench/support/GameBenchTypes.h"
 #include "npc/enemy/EnemyBehaviour.h"
 #include "npc/scanning/TargetScanner.h"
