@@ -101,7 +101,9 @@ endfunction()
 # the headers they share (the engine's, GoogleTest's) and the templates they use
 # are compiled once per batch. A test file keeps its helpers in an anonymous
 # namespace under names of its own, so that files of one batch do not collide; a
-# program whose files share helper names says NO_UNITY.
+# program whose files share helper names says NO_UNITY. Its tests sit in that same
+# namespace: a test outside it would derive from a fixture of internal linkage,
+# which gcc reports for every file but a batch's own (-Wsubobject-linkage).
 option(SALTMARROW_UNITY_TESTS "Compile the test programs as unity builds" ON)
 
 # saltmarrow_test(<target> [NO_UNITY] DEPS ...): every .cpp in the calling folder is a test source.

@@ -44,8 +44,6 @@ std::string MissionText(int id, bool withEnabled, const std::string& title = "Re
     return j.dump();
 }
 
-}  // namespace
-
 class RemoteMissionsTest : public GameDataTest {
 protected:
     void SetUp() override {
@@ -217,3 +215,5 @@ TEST_F(GameDataTest, SaverComponentExportsOneOrAll) {
     ASSERT_TRUE(saver->MissionsData);
     EXPECT_EQ(saver->MissionsData->missions.size(), 41u);
 }
+
+}  // namespace

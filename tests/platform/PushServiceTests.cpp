@@ -161,8 +161,6 @@ TEST_F(PushTest, PushCommandPostsAMessageTheGameReceives) {
     EXPECT_EQ(received[0].data, (std::map<std::string, std::string>{{"CONFIG_STATE", "STALE"}, {"eq", "a=b"}}));
 }
 
-}  // namespace
-
 TEST_F(PushTest, AMessageWaitingForATopicReachesTheListenerThatFollowsItOnTheToken) {
     // As the SDK does: the token handler subscribes to the topic. The message was
     // posted before; it must not be dropped in the poll that delivers the token.
@@ -175,3 +173,5 @@ TEST_F(PushTest, AMessageWaitingForATopicReachesTheListenerThatFollowsItOnTheTok
     std::lock_guard lock(mutex);
     EXPECT_EQ(received[0].data.at("CONFIG_STATE"), "STALE");
 }
+
+}  // namespace

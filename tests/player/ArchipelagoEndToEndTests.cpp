@@ -99,8 +99,6 @@ TEST_F(ArchipelagoEndToEnd, TerrainSlotsNameTheOpenWorldAndTheBritishShipsDeck) 
     for (int slot = 1; slot < 17; ++slot) EXPECT_TRUE(slots[slot].is_null()) << "slot " << slot << " falls back to 0";
 }
 
-}  // namespace
-
 TEST_F(ArchipelagoEndToEnd, FarIslandsAreDrawnAsTheirSilhouettesAndTheNearOneWhole) {
     Start(0);
     auto levels = [&] {
@@ -134,3 +132,5 @@ TEST_F(ArchipelagoEndToEnd, FarIslandsAreDrawnAsTheirSilhouettesAndTheNearOneWho
     EXPECT_GT(stats["drawCalls"].get<int>(), 0) << stats.dump();
     EXPECT_GT(stats["triangles"].get<int64_t>(), 0) << stats.dump();
 }
+
+}  // namespace

@@ -54,8 +54,6 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, int rate) {
     return w;
 }
 
-}  // namespace
-
 TEST(AudioMixer, DecibelParametersScaleTheSamplesOfTwoMixedSources) {
     auto mixer = AudioMixer::FromJson(nlohmann::json::parse(R"({
         "name": "Main",
@@ -185,7 +183,6 @@ TEST(AudioClip, DecodesWavAndTurnsMissingOrBrokenFilesIntoSilence) {
     EXPECT_FALSE(m.IsPlaying(id));
 }
 
-namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -212,7 +209,6 @@ protected:
     }
     AudioListener* listener = nullptr;
 };
-}  // namespace
 
 TEST_F(AudioSourceTest, PlaysForTheClipLengthOnTheVirtualClockAndOneShotsOverlap) {
     AudioSource* s = Source({0, 0, 0});
@@ -315,8 +311,6 @@ TEST_F(AudioSourceTest, InstantiatedCopiesShareClipAndMixerGroup) {
     EXPECT_FALSE(SetField(*c, "outputAudioMixerGroup", nlohmann::json{{"mixer", 5}}, &error));
     EXPECT_FALSE(error.empty());
 }
-
-namespace {
 
 // A path the asset database refuses ("..", absolute) is never opened as it stands:
 // the loaders used to fall back to the raw path and read /etc/passwd as a mixer.

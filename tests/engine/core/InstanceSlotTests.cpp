@@ -31,7 +31,6 @@ protected:
     void SetUp() override { FrameLoop::ResetRuntime(); }
     void TearDown() override { FrameLoop::ResetRuntime(); }
 };
-}  // namespace
 
 TEST_F(InstanceSlotTest, FirstClaimHoldsAndADestroyedInstanceReadsEmpty) {
     auto* first = GameObject::Create("a")->AddComponent<Store>();
@@ -91,3 +90,5 @@ TEST_F(InstanceSlotTest, AnInterfaceSlotWatchesTheObjectBehindIt) {
     slot.Set(&loose);  // not an engine object: nothing to watch, so nothing is published
     EXPECT_FALSE(slot);
 }
+
+}  // namespace

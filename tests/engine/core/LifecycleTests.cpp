@@ -39,7 +39,6 @@ protected:
         return r;
     }
 };
-}  // namespace
 
 TEST_F(LifecycleTest, AwakeAndEnableAtCreationStartBeforeFirstUpdate) {
     GameObject* go = GameObject::Create("a");
@@ -199,7 +198,6 @@ TEST(TransformTest, HierarchyPlacementAndConversions) {
     FrameLoop::ResetRuntime();
 }
 
-namespace {
 // Components with some of the per-frame steps, logging "<id>.<step>".
 template <bool Fixed, bool Plain, bool Late>
 struct Stepper : Component {
@@ -221,7 +219,6 @@ template <bool F, bool U, bool L>
 void AddStepper(const std::string& id) {
     GameObject::Create(id)->AddComponent<Stepper<F, U, L>>()->id = id;
 }
-}  // namespace
 
 TEST_F(LifecycleTest, StepsCallOnlyTheComponentsThatHaveThemInTheOrderTheyCame) {
     using Step = Lifecycle::Step;
@@ -266,3 +263,5 @@ TEST_F(LifecycleTest, ComponentRemovedDuringItsOwnStepIsLookedAtNoMore) {
     EXPECT_EQ(count("c.LateUpdate"), 2);
     (void)a;
 }
+
+}  // namespace

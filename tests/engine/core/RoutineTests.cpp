@@ -55,7 +55,6 @@ int FramesUntilDone(Host* host, MakeRoutine make) {
     while (!done && frames < 1000) { FrameLoop::Tick(); ++frames; }
     return frames;
 }
-}  // namespace
 
 TEST_F(RoutineTest, RunsToFirstWaitAtOnceThenOncePerFrame) {
     host->StartCoroutine(host->Frames(2));
@@ -214,3 +213,5 @@ TEST_F(RoutineTest, WaitsLastTheSameFramesHoweverLongTheGameHasRun) {
         EXPECT_EQ(host->calls, before + 1);
     }
 }
+
+}  // namespace

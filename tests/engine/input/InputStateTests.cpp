@@ -22,7 +22,6 @@ protected:
     }
     void Frame(float dt = 1.0f / 60) { Input::state().Update(dt); }
 };
-}  // namespace
 
 TEST_F(InputTest, ButtonsAndKeysReportHeldDownAndUpPerFrame) {
     ScriptedInput::PressKey(KeyCode::Space);  // bound to "Jump"
@@ -278,3 +277,5 @@ TEST_F(InputTest, LiveSourceReadsQueuedSdlEventsThroughThePump) {
     LiveInput::Stop();
     EXPECT_EQ(SdlEventPump::Poll(), 0);  // SDL events are off again: nothing is read
 }
+
+}  // namespace

@@ -75,8 +75,6 @@ protected:
     Camera* camera = nullptr;
 };
 
-}  // namespace
-
 TEST_F(GLRenderTest, KnownColouredObjectAppearsWhereTheCameraPutsIt) {
     Cube({3, 1, 12}, Color::red());
     std::vector<uint8_t> rgba;
@@ -220,3 +218,5 @@ TEST_F(GLRenderTest, DeviceHoldsNoMoreOnceEffectsAreGoneAndQueuesOneFrameAtMost)
                                                            << Graphics::device().resources();
     }
 }
+
+}  // namespace

@@ -64,8 +64,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(SceneRenderTest, CameraCullsByLayerMaskFrustumAndPerLayerDistances) {
     Camera* cam = MakeCamera();
     MeshRenderer* nearCube = MakeCube("near", {0, 0, 10}, 1);
@@ -582,3 +580,5 @@ TEST_F(SceneRenderTest, NullDeviceCountsWhatADeviceWouldHoldAndFreesItWithTheEff
         EXPECT_EQ(Graphics::device().resources(), before) << "round " << round << ": " << Graphics::device().resources();
     }
 }
+
+}  // namespace

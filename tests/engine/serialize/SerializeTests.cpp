@@ -74,7 +74,6 @@ protected:
     }
     void TearDown() override { FrameLoop::ResetRuntime(); }
 };
-}  // namespace
 
 TEST_F(SerializeTest, RecordsWriteEnumsByNameAndReadOnlyPresentMembers) {
     testns::Shop shop;
@@ -316,8 +315,6 @@ TEST_F(SerializeTest, SceneLoadingSingleAdditiveBackgroundAndPersistentObjects) 
     EXPECT_TRUE(log.Contains("Nowhere", LogLevel::Error));
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "C");
 }
-
-namespace {
 
 // Prefabs that contain themselves, directly or through another, recursed without end.
 class PrefabCycleTest : public ::testing::Test {

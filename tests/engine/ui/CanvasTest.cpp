@@ -17,7 +17,6 @@ void ExpectRect(const Rect& r, const Rect& e, const std::string& what) {
     EXPECT_NEAR(r.width, e.width, 0.01f) << what;
     EXPECT_NEAR(r.height, e.height, 0.01f) << what;
 }
-}  // namespace
 
 TEST_F(UiCanvases, ScaledLayoutOnSeveralScreens) {
     Canvas* canvas = MakeCanvas("HUD", 0);
@@ -120,3 +119,5 @@ TEST_F(UiCanvases, TextDrawsFromTheGlyphAtlas) {
     EXPECT_TRUE(capture.Contains("NoSuchFont", LogLevel::Warning));
     EXPECT_EQ(list.SortedBatches().at(0).indexCount, 5u * 6u);
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ protected:
     std::string command;
 };
 
-}  // namespace
-
 TEST_F(UiInputFields, TypingEditingAndEndEdit) {
     field->SetTextWithoutNotify("old");
     EXPECT_TRUE(events->Click(field->gameObject()));
@@ -195,3 +193,5 @@ TEST_F(UiInputFields, ConsoleStyleFocusByCodeAndEndEditOnReturn) {
     EXPECT_GT(console->drawStart(), 0);
     EXPECT_LT(console->textComponent->text.size(), console->text().size());
 }
+
+}  // namespace

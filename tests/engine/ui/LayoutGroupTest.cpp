@@ -32,7 +32,6 @@ protected:
     Canvas* canvas = nullptr;
     GameObject* list = nullptr;
 };
-}  // namespace
 
 TEST_F(UiLayoutGroups, GridFillsRowsFromTheTopLeft) {
     auto* grid = list->AddComponent<GridLayoutGroup>();
@@ -95,3 +94,5 @@ TEST_F(UiLayoutGroups, VerticalAndHorizontalShareTheSpace) {
     EXPECT_NEAR(b.xMin(), a.xMax() + 4, 0.01f);
     EXPECT_NEAR(b.width, labels[1]->PreferredAlong(0, 100), 0.01f);
 }
+
+}  // namespace

@@ -6,7 +6,6 @@ using namespace uitest;
 
 namespace {
 class UiPointerRouting : public UiScene {};
-}
 
 TEST_F(UiPointerRouting, TopmostGraphicByCanvasOrderThenDrawOrder) {
     Canvas* low = MakeCanvas("Low", 0);
@@ -177,3 +176,5 @@ TEST_F(UiPointerRouting, HandlersThatDestroyOrHideTheirObjectDoNotBreakRouting) 
     events->Click(Vector2(50, 50));
     EXPECT_EQ(events->ObjectAt({50, 50}), nullptr);
 }
+
+}  // namespace

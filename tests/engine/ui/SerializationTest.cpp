@@ -24,7 +24,6 @@ protected:
         RegisterUiTypes(TypeRegistry::Instance());
     }
 };
-}  // namespace
 
 TEST_F(UiSerialization, CopiesKeepLayoutSpritesAndInnerReferences) {
     Canvas* c = MakeCanvas("C", 0);
@@ -84,7 +83,6 @@ TEST_F(UiSerialization, FieldsByNameForScenesAndAutomation) {
     EXPECT_EQ(clicks, 1);
 }
 
-namespace {
 // Stands in for a menu script whose operations scenes wire to buttons.
 struct MenuStub : engine::Component {
     std::vector<std::string> calls;
@@ -97,7 +95,6 @@ struct MenuStub : engine::Component {
         t.Operation("Volume", &MenuStub::Volume);
     }
 };
-}  // namespace
 
 TEST_F(UiSerialization, SceneWiredCallsRunSaveAndCopy) {
     TypeRegistry::Instance().RegisterComponent<MenuStub>("UiTestMenuStub");
@@ -163,3 +160,5 @@ TEST_F(UiSerialization, RawImageShowsTheRenderTextureOfItsSourceCamera) {
     image->texture = Texture2D::white();
     EXPECT_EQ(image->shownTexture(), image->texture.get()) << "a texture of its own comes first";
 }
+
+}  // namespace

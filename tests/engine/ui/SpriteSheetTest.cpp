@@ -54,8 +54,6 @@ protected:
     fs::path root, previousRoot;
 };
 
-}  // namespace
-
 TEST_F(UiSpriteSheet, LoadsNamedRectanglesOnceAndSharesTheTexture) {
     LogCapture log;
     int readsBefore = SpriteLibrary::sheetReads();
@@ -122,3 +120,5 @@ TEST_F(UiSpriteSheet, SpritesHaveAssetPathsThatLoadBack) {
     EXPECT_EQ(SpriteLibrary::Load("Sprites/Logo")->assetPath, "Resources/Sprites/Logo");
     AssetDatabase::ClearCache();
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ struct Counter : Component {
     void Hit() { ++hits; }
 };
 
-}  // namespace
-
 TEST_F(UiWidgets, ButtonListenersAddRemoveAndRemoveAll) {
     Button* b = MakeButton("Play", 100, 100);
     int a = 0, c = 0;
@@ -269,3 +267,5 @@ TEST_F(UiWidgets, DropdownOpensPicksAndCloses) {
     EXPECT_EQ(dd->value(), 0);
     EXPECT_EQ(dd->captionText->text, "");
 }
+
+}  // namespace

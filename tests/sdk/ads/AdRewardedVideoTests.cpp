@@ -33,7 +33,6 @@ protected:
     std::vector<std::string> outcome;
     std::vector<int> turns;
 };
-}  // namespace
 
 TEST_F(RewardedTest, RewardedThenClosedGivesOneRewardThenTheClose) {
     network->rewardedAvailable = false;  // no next video yet
@@ -143,3 +142,5 @@ TEST_F(RewardedTest, PlainSdkEventsAreForwarded) {
                                                         "OnAdvertisingRewardedVideoClicked",
                                                         "OnAdvertisingRewardedVideoEnded"}));
 }
+
+}  // namespace

@@ -68,8 +68,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FakeAdsTest, OverlayIsAPersistentCanvasAboveTheGame) {
     StartAds();
     EXPECT_TRUE(platform::AdMediation::IsPlatformUnsupported());
@@ -236,3 +234,5 @@ TEST_F(FakeAdsTest, MissingTemplateIsLoggedAndThatAdNeverShows) {
     EXPECT_FALSE(Agent().spawnedRewardedVideo);
     EXPECT_EQ(BusCount("OnAdvertisingRewardedVideoStarted"), 0);
 }
+
+}  // namespace

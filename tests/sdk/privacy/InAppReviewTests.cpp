@@ -49,7 +49,6 @@ protected:
     }
     platform::LocalReviewService* review = nullptr;
 };
-}  // namespace
 
 TEST_F(ReviewTest, RateBeforeInitDoesNothing) {
     int calls = 0;
@@ -102,3 +101,5 @@ TEST_F(ReviewTest, TheRatingDialogIsAnsweredByItsButtons) {
     ASSERT_TRUE(RunUntil([] { return engine::FindObjectOfType<platform::RatingDialog>() == nullptr; }));
     EXPECT_EQ(review->lastRating(), 4);
 }
+
+}  // namespace
