@@ -19,7 +19,8 @@ namespace saltmarrow::replay {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string BuildId() { return std::string(SALTMARROW_VERSION) + "+" + SALTMARROW_COMMIT; }
+// Joined by the compiler: both are literals of the build.
+std::string BuildId() { return SALTMARROW_VERSION "+" SALTMARROW_COMMIT; }
 
 json RecordingHeader(const app::CommandLine& cl, const std::string& dataFolder) {
     return {{"build", BuildId()},

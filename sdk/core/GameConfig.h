@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Ostrel::Core {
@@ -51,7 +52,7 @@ public:
     std::string GooglePlayGamesIdentifier;
     std::string GooglePlayGamesPluginVersion = "0.10.12";
     std::string aws_url = kDefaultServerUrl;
-    std::string aws_cp_url = std::string(kDefaultServerUrl) + "games.json";
+    std::string aws_cp_url = kDefaultCatalogueUrl;
     std::vector<std::string> defineSymbols;
     std::string targetMinimumIOSVersion = "11.0";
     VerbosityLevel logVerbosityLevel = VerbosityLevel::Debug;
@@ -81,6 +82,10 @@ public:
 
 private:
     static constexpr const char* kDefaultServerUrl = "https://promo.ostrel.example/crosspromo/";
+    // The catalogue on that server, spelled out whole: a string joined at start-up
+    // had gcc warn of bounds inside libstdc++'s short-string copy.
+    static constexpr const char* kDefaultCatalogueUrl = "https://promo.ostrel.example/crosspromo/games.json";
+    static_assert(std::string_view(kDefaultCatalogueUrl).starts_with(kDefaultServerUrl));
 };
 
 }  // namespace Ostrel::Core
