@@ -5,6 +5,7 @@
 // shot (loading from the pool and launching) and by each whole frame, and
 // whether the pools grew after the warm-up or kept anything out at the end.
 //   saltmarrow_combat_bench
+#include "bench/player/combat/AllocationCount.h"
 #include "bench/support/GameBenchTypes.h"
 #include "player/damage/Damageable.h"
 #include "player/weapons/RangeWeapon.h"
@@ -23,38 +24,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/serialize/AssetDatabase.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <new>
 
-// Every heap allocation of the process, counted: those through operator new and
-// those of the physics library, which has its own allocator.
-namespace {
-std::atomic<long long> g_allocations{0};
-std::atomic<long long> g_physicsAllocations{0};
-void* CountedPhysicsAlloc(std::size_t n) {
-    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void CountedPhysicsFree(void* p) { std::free(p); }
-long long AllAllocations() { return g_allocations.load() + g_physicsAllocations.load(); }
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using saltmarrow::bench::AllAllocations;
 
 using namespace engine;
 using namespace saltmarrow;
@@ -63,7 +39,7 @@ namespace {
 
 bool Start() {
     static bool ok = [] {
-        btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);  // before the first physics object
+        saltmarrow::bench::CountPhysicsAllocations();  // before the first physics object
         RuntimeOptions options;
         options.headless = true;
         auto dir = std::filesystem::temp_directory_path() / "saltmarrow-combat-bench";
@@ -148,11 +124,11 @@ void Run(benchmark::State& state, const char* projectile, int poolSize, int shot
                         ++measuredShots;
                     }
                 }
-                const long long before = AllAllocations(), physicsBefore = g_physicsAllocations.load();
+                const long long before = AllAllocations(), physicsBefore = saltmarrow::bench::PhysicsAllocations();
                 FrameLoop::Tick();
                 if (!measure) continue;
                 frameAllocations += AllAllocations() - before;
-                framePhysicsAllocations += g_physicsAllocations.load() - physicsBefore;
+                framePhysicsAllocations += saltmarrow::bench::PhysicsAllocations() - physicsBefore;
                 ++frames;
                 for (const StageTiming& t : FrameLoop::lastTimings()) {
                     if (measured.count(t.stage)) stageMs += t.milliseconds;
