@@ -94,8 +94,6 @@ protected:
 
 float SphereRadius(const Renderer* r) { return glm::length(r->renderBounds().extents); }
 
-}  // namespace
-
 // In any pose, with parts moved past their reach and scaled, the world sphere of each group holds the
 // culling sphere of every part, and no part is larger than the group's largest part.
 TEST_F(CullingGroupTest, GroupSphereHoldsEveryPartInAnyPose) {
@@ -350,3 +348,5 @@ TEST_F(CullingGroupTest, RegistryListsEachEnabledRendererOnceInItsRootsGroup) {
         for (auto* p : rigs[size_t(i)].parts) enabled += p->isActiveAndEnabled();
     EXPECT_EQ(all.size(), enabled);
 }
+
+}  // namespace
