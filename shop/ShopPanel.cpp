@@ -137,8 +137,7 @@ void ShopPanel::OnButton(const ShopItemData* item, const std::string& name) {
     } else if (name == kBuy) {
         if (BuyItem(currentItem)) {
             EconomySounds::Cue(EconomyCue::Purchase);
-            BuildShopItems();
-            UpdateInformation(currentItem);
+            RebuildKeepingSelection();
             UpdateCash();
         } else {
             EconomySounds::Cue(EconomyCue::Refused);
@@ -217,6 +216,21 @@ bool ShopPanel::BuyItem(const ShopItemData& item) {
     return true;
 }
 
+// The rebuild makes every tile anew, so the chosen one gets its frame back; a keyboard or
+// gamepad focus that went with the old tiles (or with the buy button, hidden once the item
+// is owned) moves to the chosen tile.
+void ShopPanel::RebuildKeepingSelection() {
+    BuildShopItems();
+    UpdateInformation(currentItem);
+    if (!shopItems) return;
+    ShopTiles::Select(shopItems.get(), currentItem.name);
+    auto* events = engine::ui::PointerEventSystem::current();
+    if (!events) return;
+    engine::GameObject* focused = events->currentSelectedGameObject();
+    if (focused && focused->activeInHierarchy() && !focused->IsDestroyRequested()) return;
+    events->SetSelectedGameObject(ShopTiles::FindChild(shopItems.get(), currentItem.name));
+}
+
 void ShopPanel::BuildShopItems() {
     if (const auto* list = ActiveList()) {
         const std::vector<ShopItemData> items = *list;  // tiles keep copies; the record may change under them
@@ -278,8 +292,7 @@ void ShopPanel::OnReward(bool earned) {
     if (!record) return;
     record->buyItemForMisstion(currentItem.type);
     EconomySounds::Cue(EconomyCue::Reward);
-    BuildShopItems();
-    UpdateInformation(currentItem);
+    RebuildKeepingSelection();
     if (PlayerController* player = engine::FindObjectOfType<PlayerController>()) player->NextWeapon();
 }
 

@@ -87,6 +87,7 @@ private:
     engine::GameObject* Window();
     engine::Routine Open();
     engine::Routine WarnNotEnoughCash();
+    void RebuildKeepingSelection();
     const std::vector<ShopItemData>* ActiveList() const;
     static std::shared_ptr<ShopData> Record();
 

@@ -115,11 +115,11 @@ TEST(CrossPromoEndToEnd, TheMenuShowsTheTileAndTheGameSceneKeepsItsPlace) {
     unsetenv("SALTMARROW_PROMO_CATALOGUE_URL");
     const std::string dir = FreshDataDir("menu");
     GameProcess game({"--scene", "Menu", "--data-dir", dir});
-    const std::string menuTile = "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
+    const std::string menuTile = "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
     ASSERT_TRUE(StepUntil(game, [&] { return Active(game, menuTile); }));
     EXPECT_EQ(CurrentGame(game), "Lantern Keep");
     // The refresh request moves the menu's tile to the next game that can be shown: a clip.
-    Call(game, "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget", "CPWidget", "CallRefresh");
+    Call(game, "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget", "CPWidget", "CallRefresh");
     ASSERT_TRUE(StepUntil(game, [&] { return CurrentGame(game) == "Tidewater Tycoon"; }, 30));
     const std::string menuPicture = menuTile + "/Picture";
     ASSERT_TRUE(StepUntil(game, [&] {
@@ -140,7 +140,7 @@ TEST(CrossPromoEndToEnd, EscapeCancelsTheWindowAndOnlyIt) {
     unsetenv("SALTMARROW_PROMO_CATALOGUE_URL");
     struct Case { const char* scene; std::string tile, window, beneath; bool beneathOpen; };
     const Case cases[] = {
-        {"Menu", "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile", "/CrossPromoWindowCanvas/CrossPromoWindow",
+        {"Menu", "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile", "/CrossPromoWindowCanvas/CrossPromoWindow",
          "/MenuCanvas/MainMenuPanel", true},
         {"Game", "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile", "/CrossPromoCanvas/CrossPromoWindow",
          "/PauseMenu/PauseCanvas", false},

@@ -439,3 +439,47 @@ TEST(EconomyEndToEnd, TheHudOfferAndTheBannerInPlayFollowTheRemoteSwitches) {
     EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Finish(), 0);
 }
+
+namespace {
+
+// A purchase rebuilds the shop's tiles: the bought item stays the chosen one, framed (and only it),
+// ticked and showing "Owned"; a click on another tile afterwards moves the frame there.
+TEST(EconomyEndToEnd, TheBoughtItemStaysFramedAfterThePurchase) {
+    testsupport::TempFolder data;
+    GameProcess game({"--scene", "Menu", "--data-dir", data.string()});
+    Economy d(game);
+    const std::string tiles = "/ShopWindow/ShopPanel/ShopItems/";
+    ASSERT_TRUE(d.StepUntil(600, [&] { return !d.Find({{"name", "Shop"}}).empty(); }));
+    d.Step(70);  // past the menu's fade-in
+    d.Call("/DataManager", "DataManager", "SetMoney", {200000});
+    d.Click("Shop");
+    ASSERT_TRUE(d.StepUntil(120, [&] { return d.Call("ShopPanel", "ShopPanel", "IsOpened") == true; }));
+    auto framed = [&] {
+        std::vector<std::string> out;
+        for (const json& s : d.Find({{"name", "Selector"}}))
+            if (s.value("active", false)) out.push_back(s["path"]);
+        return out;
+    };
+    for (const char* item : {"Shotgun", "Pistol Musket"}) {
+        SCOPED_TRACE(item);
+        const std::string tile = tiles + item;
+        EXPECT_TRUE(game.Request({{"cmd", "click"}, {"object", tile}}).value("clicked", false));
+        d.Step(2);
+        ASSERT_EQ(framed(), std::vector<std::string>{tile + "/Selector"}) << "the click frames the tile";
+        const std::string price = d.TextOf("BuyButtonText");
+        const int before = d.Money();
+        d.Click(price);
+        d.Step(2);
+        EXPECT_LT(d.Money(), before) << "bought";
+        EXPECT_EQ(framed(), std::vector<std::string>{tile + "/Selector"}) << "the frame stays on the bought tile";
+        EXPECT_TRUE(d.Active(tile + "/Check"));
+        EXPECT_EQ(d.Call("ShopPanel", "ShopPanel", "ShownItem"), item);
+        EXPECT_TRUE(d.Active("Owned"));
+        EXPECT_FALSE(d.Active("BuyButton"));
+    }
+    EXPECT_EQ(d.Money(), 200000 - 75000 - 50000);
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace

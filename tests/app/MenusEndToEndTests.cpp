@@ -267,7 +267,7 @@ TEST(MenusEndToEnd, EscapeClosesTheTopPageOverTheMainMenu) {
     GameProcess game({"--data-dir", dir.string(), "--scene", "Menu"});
     Player p(game);
     const std::string main = "/MenuCanvas/MainMenuPanel", missions = "/MenuCanvas/MissionsSelectPanel";
-    const std::string tile = "/MenuCanvas/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
+    const std::string tile = "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
     const std::string notice = "/MenuCanvas/RewardedVideoStatement";
     auto ask = [&](const std::string& object, const char* component, const char* operation, json args = json::array()) {
         return p.Ask({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation},

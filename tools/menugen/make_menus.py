@@ -137,9 +137,15 @@ def button(name, caption, colour, pos, size=(520, 110), anchor=(0.5, 0.5), on_cl
     return obj(name, comps, children, oid=oid)
 
 
-def canvas_root(name, order, components=(), children=(), oid=None, active=True):
+def canvas_root(name, order, components=(), children=(), oid=None, active=True, whole=False):
+    """A root canvas on the 1920 x 1080 reference. It follows the screen's height; a `whole` one (a page
+    laid out across the full reference width) keeps the whole reference on screen instead, so a
+    screen narrower than 16:9 (4:3) gets more room above and below rather than losing its sides."""
+    scaler = {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}
+    if whole:
+        scaler["screenMatchMode"] = "Expand"
     comps = [stretch(), {"type": "Canvas", "fields": {"sortingOrder": order}},
-             {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080], "matchWidthOrHeight": 1}},
+             {"type": "CanvasScaler", "fields": scaler},
              {"type": "GraphicRaycaster"}] + list(components)
     return obj(name, comps, children, active=active, oid=oid)
 
@@ -282,6 +288,19 @@ def mission_entry(name, locked):
 
 SHOP_WINDOW, SHOP_OPENER, VIDEO_BUTTON, NOTICE = 1901, 1902, 1903, 1904
 
+# The cross-promotion tile's shape (its prefab fills whatever slot it is put in).
+PROMO_TILE = (200, 242)
+
+
+def promo_slot(anchor, pos, scale=1.0):
+    """A slot holding the cross-promotion tile (the prefab is the cross-promotion's own). Each page
+    that shows the tile has a slot of its own, laid out with the page's buttons; the tile that comes
+    up with its page sets itself on the promotion's view."""
+    size = (round(PROMO_TILE[0] * scale), round(PROMO_TILE[1] * scale))
+    return obj("CrossPromotionSlot", [rect(anchor, None, pos, size)], [
+        obj("TileSlot", [stretch()],
+            [{"name": "CrossPromoWidget", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoTile"}])])
+
 
 def menu_scene():
     ids = Ids()
@@ -309,6 +328,8 @@ def menu_scene():
                                   "fields": {"shopPanel": {"ref": SHOP_WINDOW}}}]),
         # The daily rewards' opener and calendar (the shop's own prefab).
         {"name": "DailyRewards", "prefab": "Resources/Prefabs/Shop/DailyRewards"},
+        # The cross-promotion tile in the free lower left, clear of the button column and the title.
+        promo_slot((0, 0), (250, 190)),
     ] + title(330) + label("Tagline", "Castaway. Pirate. Legend.", 40, PARCHMENT,
                            rect_=rect((0.5, 0.5), None, (78, 220), (1000, 70)), bold=False), oid=main_panel)
 
@@ -332,22 +353,26 @@ def menu_scene():
                on_click=calls(NOTICE, "DisableRewardedStatement"), oid=close_notice),
     ], active=False, oid=notice)
 
+    bottom_row = -478  # from the page's middle: 62 above the bottom of a 1080-high canvas
     select_children = [
         obj("Shade", [stretch(), image(color=[0.02, 0.04, 0.07, 0.62], raycast=True)]),
         obj("Board", [rect((0.5, 0.5), None, (0, -10), (1840, 1000)), image(sprite("GorlundInterface", "PanelWood"),
                                                                          sliced=True)]),
-        *label("SelectTitle", "Choose a Mission", 64, GOLD, rect_=rect((0.5, 1), None, (0, -70), (1200, 100))),
+        *label("SelectTitle", "Choose a Mission", 64, GOLD, rect_=rect((0.5, 0.5), None, (0, 470), (1200, 100))),
         obj("MissionList", [rect((0.5, 0.5), None, (0, 10), (1780, 790)),
                             {"type": "GridLayoutGroup", "fields": {
                                 "cellSize": [340, 250], "spacing": [20, 20], "constraint": "FixedColumnCount",
                                 "constraintCount": 5, "childAlignment": "UpperCenter"}}], oid=mission_list),
         obj("MissionButtonTemplate", [rect((0.5, 0.5), None, (0, 0), (340, 250))],
             [mission_entry("OpenEntry", False), mission_entry("LockedEntry", True)], active=False, oid=templates),
-        button("MissionsBackButton", "Back", "Red", (-740, 58), size=(300, 96), anchor=(0.5, 0),
+        # The bottom row, under the list: the promotion's tile (smaller, the row is low) at the board's
+        # left edge, Back beside it, the page arrows in the middle.
+        promo_slot((0.5, 0.5), (-835, bottom_row + 16), scale=0.56),
+        button("MissionsBackButton", "Back", "Red", (-590, bottom_row), size=(300, 96),
                on_click=calls(menu, "MissionsBackButton"), icon=sprite("GorlundIcons", "Back"), oid=back, font=40),
-        button("PreviousPageButton", "", "Blue", (-110, 58), size=(160, 96), anchor=(0.5, 0),
+        button("PreviousPageButton", "", "Blue", (-110, bottom_row), size=(160, 96),
                icon=sprite("GorlundIcons", "Back"), oid=prev),
-        button("NextPageButton", "", "Blue", (110, 58), size=(160, 96), anchor=(0.5, 0),
+        button("NextPageButton", "", "Blue", (110, bottom_row), size=(160, 96),
                icon=sprite("GorlundIcons", "Next"), oid=nxt),
     ]
     for b in select_children:
@@ -363,11 +388,8 @@ def menu_scene():
             "mainMenuPanel": {"ref": main_panel}, "missionsSelectPanel": {"ref": select_panel},
             "rewardedVideoStatement": {"ref": notice}}},
         {"type": "HideLoading"}, {"type": "PlayScene0"}],
-        [backdrop("Backdrop", sprite("MenuBackground", "MenuHorizon")), main, select_panel_obj, reward_notice,
-          # The cross-promotion tile at the lower left (its prefab is the cross-promotion's own).
-         obj("CrossPromotionSlot", [rect((0, 0), None, (250, 190), (420, 300))], [
-             obj("TileSlot", [rect((0.5, 0.5), None, (0, 0), (200, 242))],
-                 [{"name": "CrossPromoWidget", "prefab": "Resources/Prefabs/CrossPromo/CrossPromoTile"}])])])
+        [backdrop("Backdrop", sprite("MenuBackground", "MenuHorizon")), main, select_panel_obj, reward_notice],
+        whole=True)
     # The promotion's confirmation window, above the menu.
     promo_window = obj("CrossPromoWindowCanvas", [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 40}},
                                                   {"type": "CanvasScaler", "fields": {"referenceResolution": [1920, 1080],

@@ -103,7 +103,7 @@ def shop_window(in_game):
     children = [shade, panel]
     if not in_game:
         children.append({"name": "ShopBanner", "prefab": "Resources/Prefabs/Ads/ShopBanner"})
-    return {"objects": [canvas_root(name, 600 if in_game else 50, children=children, active=False)]}
+    return {"objects": [canvas_root(name, 600 if in_game else 50, children=children, active=False, whole=True)]}
 
 
 # Above the HUD's own canvases (0 to 8), under the mission's start and end panels (20), the
