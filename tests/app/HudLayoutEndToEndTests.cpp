@@ -2,6 +2,7 @@
 // on a touch screen (every control shown) or on the desktop, at a wide screen too.
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetRects.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-// A graphic inside another (a stick's handle, a button's icon) is part of it.
-bool Inside(const std::string& inner, const std::string& outer) {
-    return inner.size() > outer.size() && inner.compare(0, outer.size() + 1, outer + "/") == 0;
-}
-
-bool Apart(const json& a, const json& b) {
-    return a["x"].get<float>() + a["width"].get<float>() <= b["x"].get<float>() ||
-           b["x"].get<float>() + b["width"].get<float>() <= a["x"].get<float>() ||
-           a["y"].get<float>() + a["height"].get<float>() <= b["y"].get<float>() ||
-           b["y"].get<float>() + b["height"].get<float>() <= a["y"].get<float>();
-}
+using testsupport::Apart;
+using testsupport::Inside;
 
 constexpr float kWidth = 2340, kHeight = 1080;
 

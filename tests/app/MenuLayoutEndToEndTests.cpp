@@ -3,9 +3,11 @@
 // button of the page it shows on.
 #include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetRects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,16 +20,8 @@ constexpr const char* kMenuTile = "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/
 constexpr const char* kListTile = "/MenuCanvas/MissionsSelectPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
 constexpr const char* kHudTile = "/CrossPromoCanvas/TileSlot/CrossPromoWidget/Tile";
 
-bool Inside(const std::string& inner, const std::string& outer) {
-    return inner.size() > outer.size() && inner.compare(0, outer.size() + 1, outer + "/") == 0;
-}
-
-bool Apart(const json& a, const json& b) {
-    return a["x"].get<float>() + a["width"].get<float>() <= b["x"].get<float>() ||
-           b["x"].get<float>() + b["width"].get<float>() <= a["x"].get<float>() ||
-           a["y"].get<float>() + a["height"].get<float>() <= b["y"].get<float>() ||
-           b["y"].get<float>() + b["height"].get<float>() <= a["y"].get<float>();
-}
+using testsupport::Apart;
+using testsupport::Inside;
 
 struct Screen {
     int width, height;

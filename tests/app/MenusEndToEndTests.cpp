@@ -268,6 +268,7 @@ TEST(MenusEndToEnd, EscapeClosesTheTopPageOverTheMainMenu) {
     Player p(game);
     const std::string main = "/MenuCanvas/MainMenuPanel", missions = "/MenuCanvas/MissionsSelectPanel";
     const std::string tile = "/MenuCanvas/MainMenuPanel/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
+    const std::string listTile = missions + "/CrossPromotionSlot/TileSlot/CrossPromoWidget/Tile";
     const std::string notice = "/MenuCanvas/RewardedVideoStatement";
     auto ask = [&](const std::string& object, const char* component, const char* operation, json args = json::array()) {
         return p.Ask({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation},
@@ -305,7 +306,7 @@ TEST(MenusEndToEnd, EscapeClosesTheTopPageOverTheMainMenu) {
          main + "/DailyRewards/DailyRewardsWindow", main},
         {"the cross-promotion window over the mission list", [&] {
              openMissions();
-             clickObject(tile);
+             clickObject(listTile);  // the list's own tile
              ASSERT_TRUE(p.WaitActive("/CrossPromoWindowCanvas/CrossPromoWindow", 30));
          }, "/CrossPromoWindowCanvas/CrossPromoWindow", missions},
         {"the mission list, with the window gone", [] {}, missions, main},
