@@ -1,7 +1,9 @@
 #include "app/autoplay/Autoplay.h"
 
 #include "app/autoplay/Bot.h"
+#include "app/autoplay/FreeGamePlayer.h"
 #include "app/autoplay/GameConnection.h"
+#include "app/autoplay/GameSamples.h"
 #include "app/autoplay/MenuShop.h"
 #include "app/autoplay/MissionPlayer.h"
 
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,53 +71,6 @@ int CurrentMission(Bot& bot) {
     } catch (const std::exception&) {
         return -1;
     }
-}
-
-long ProcStatus(int pid, const char* key) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
-    return -1;
-}
-
-/// One line of measurements of the game process (the soak run's CSV).
-void WriteSample(const std::string& file, GameConnection& game, Bot& bot, int session) {
-    const bool fresh = !fs::exists(file);
-    std::ofstream out(file, std::ios::app);
-    if (fresh)
-        out << "wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms,device_meshes,"
-               "device_textures,gl_names\n";
-    long files = 0;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator("/proc/" + std::to_string(game.pid()) + "/fd", ec);
-         !ec && it != fs::directory_iterator(); it.increment(ec))
-        ++files;
-    // Every object of every loaded scene (the hierarchy's nodes; "find" answers at most 500).
-    const json hierarchy = game.Ask({{"cmd", "hierarchy"}});
-    std::function<size_t(const json&)> count = [&](const json& nodes) {
-        size_t n = 0;
-        for (const json& node : nodes) n += 1 + count(node.value("children", json::array()));
-        return n;
-    };
-    size_t objects = 0;
-    for (const json& scene : hierarchy.value("scenes", json::array())) objects += count(scene.value("roots", json::array()));
-    const json timings = game.Ask({{"cmd", "timings"}});
-    double frameMs = 0;
-    const json stages = timings.value("milliseconds", json::object());
-    for (const auto& [stage, ms] : stages.items())
-        if (ms.is_number()) frameMs += ms.get<double>();
-    const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    out << std::fixed << wall << ',' << session << ',' << bot.frame() / 60.0 << ',' << ProcStatus(game.pid(), "VmRSS:")
-        << ',' << files << ',' << ProcStatus(game.pid(), "Threads:") << ',' << objects
-        << ',' << frameMs;
-    // What the graphics device holds (the null device counts meshes and textures too;
-    // driver names exist only in a game that draws).
-    const json held = game.Ask({{"cmd", "renderstats"}}).value("resources", json::object());
-    int glNames = 0;
-    for (const char* kind : {"buffers", "vertexArrays", "glTextures", "framebuffers", "renderbuffers", "programs", "syncs"})
-        glNames += held.value(kind, 0);
-    out << ',' << held.value("meshes", 0) << ',' << held.value("textures", 0) << ',' << glNames << '\n';
 }
 
 /// Starts the mission in progress again from the pause menu (Escape, "Restart"), as a player stuck in
@@ -255,6 +211,17 @@ int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
         std::fprintf(stderr, "saltmarrow autoplay: cannot make the data folder '%s'\n", dataDir.c_str());
         return 2;
     }
+    if (o.freeGameSeconds > 0 && !o.missionsAsked) {
+        // The free game alone.
+        std::printf("autoplay: the free game for %.0f s, data in %s, seed %u\n", o.freeGameSeconds, dataDir.c_str(), o.seed);
+        const FreeGameOutcome free = PlayFreeGame(o, executable, dataDir);
+        if (!o.reportFile.empty()) {
+            std::ofstream out(o.reportFile);
+            out << json{{"freeGame", ToJson(free)}, {"seed", o.seed}, {"dataDir", dataDir}}.dump(2) << "\n";
+            if (!out) std::fprintf(stderr, "saltmarrow autoplay: cannot write the report '%s'\n", o.reportFile.c_str());
+        }
+        return free.completed ? 0 : 1;
+    }
     std::printf("autoplay: missions %d-%d, data in %s, seed %u\n", o.firstMission, o.lastMission, dataDir.c_str(), o.seed);
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<MissionResult> results;
@@ -292,16 +259,20 @@ int RunAutoplay(const AutoplayOptions& o, const std::string& executable) {
     const int asked = o.lastMission - o.firstMission + 1;
     std::printf("autoplay: %d of %d missions completed; game time %.1f s, wall time %.1f s, deaths %d, shots %d\n",
                 completed, asked, game, wall, deaths, shots);
+    // Then the free game, in a game of its own on the same folder (its line after the summary).
+    std::optional<FreeGameOutcome> free;
+    if (o.freeGameSeconds > 0) free = PlayFreeGame(o, executable, dataDir);
     if (!o.reportFile.empty()) {
         json report = {{"missions", json::array()}, {"completed", completed}, {"asked", asked},
                        {"gameSeconds", game},       {"wallSeconds", wall},    {"deaths", deaths},
                        {"shots", shots},            {"seed", o.seed},         {"dataDir", dataDir}};
         for (const MissionResult& r : results) report["missions"].push_back(ToJson(r));
+        if (free) report["freeGame"] = ToJson(*free);
         std::ofstream out(o.reportFile);
         out << report.dump(2) << "\n";
         if (!out) std::fprintf(stderr, "saltmarrow autoplay: cannot write the report '%s'\n", o.reportFile.c_str());
     }
-    return completed == asked ? 0 : 1;
+    return completed == asked && (!free || free->completed) ? 0 : 1;
 }
 
 }  // namespace saltmarrow::autoplay

@@ -8,7 +8,7 @@ namespace saltmarrow::autoplay {
 
 const char* AutoplayUsage() {
     return "Usage: saltmarrow autoplay [--missions A-B] [--data-dir DIR] [--seed S] [--speed K]\n"
-           "                           [--keep-going] [--report FILE] [--time-limit SECONDS]\n"
+           "                           [--keep-going] [--report FILE] [--time-limit SECONDS] [--free-game SECONDS]\n"
            "\n"
            "Plays missions A to B (default 1-4) headless through the automation interface, by input alone.\n"
            "  --missions A-B       the missions to play (or one: --missions N)\n"
@@ -19,7 +19,10 @@ const char* AutoplayUsage() {
            "  --report FILE        write a JSON report\n"
            "  --time-limit SECONDS game time a mission may take (default 420)\n"
            "  --samples FILE       append a CSV line every 10 game seconds: the game's resident memory,\n"
-           "                       open files, threads, objects alive and frame time\n";
+           "                       open files, threads, objects alive and frame time\n"
+           "  --free-game SECONDS  roam the free game for SECONDS of game time, from the menu's \"Open World\",\n"
+           "                       across the islands from marker to marker (alone: only that; with\n"
+           "                       --missions: after the missions, in a game of its own)\n";
 }
 
 namespace {
@@ -68,6 +71,7 @@ std::optional<AutoplayOptions> ParseAutoplayOptions(const std::vector<std::strin
                 return std::nullopt;
             }
             o.firstMission = static_cast<int>(first), o.lastMission = static_cast<int>(last);
+            o.missionsAsked = true;
         } else if (a == "--data-dir" || a == "--report" || a == "--samples") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -94,6 +98,12 @@ std::optional<AutoplayOptions> ParseAutoplayOptions(const std::vector<std::strin
             const std::string* v = value();
             if (!v || !ToDouble(*v, o.missionTimeLimit, 1, 86400)) {
                 if (v) error = "--time-limit needs seconds from 1 to 86400";
+                return std::nullopt;
+            }
+        } else if (a == "--free-game") {
+            const std::string* v = value();
+            if (!v || !ToDouble(*v, o.freeGameSeconds, 1, 86400)) {
+                if (v) error = "--free-game needs seconds from 1 to 86400";
                 return std::nullopt;
             }
         } else {

@@ -17,6 +17,8 @@ struct AutoplayOptions {
     std::string samplesFile;  // CSV of the game's resident memory, open files, objects and frame time
     double missionTimeLimit = 420;  // game seconds per mission before it counts as failed
     int retries = 2;          // retries of a failed mission before giving up on it
+    double freeGameSeconds = 0;  // game seconds of roaming the free game (0: none)
+    bool missionsAsked = false;  // --missions given (with --free-game alone no mission is played)
 };
 
 /// Parses the arguments after "autoplay"; on a bad one returns nullopt and sets `error`.
