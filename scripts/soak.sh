@@ -1,15 +1,18 @@
 #!/bin/sh
 # Soak run: the bot plays the mission chain over and over for HOURS on one data
-# folder, sampling the game every 10 game seconds (resident memory, open files,
-# threads, objects alive, frame time, meshes, textures and GL names the graphics
-# device holds). Writes samples.csv, runs.csv, one PNG plot
-# per measure and summary.txt (slopes after warm-up) to OUT.
-# Usage: scripts/soak.sh HOURS [OUT] [GAME] [MISSIONS]
+# folder, and after each chain roams the free game for FREE game seconds (from the
+# menu's Open World, island to island), sampling the game every 10 game seconds
+# (resident memory, open files, threads, objects alive, frame time, meshes,
+# textures and GL names the graphics device holds). Writes samples.csv, runs.csv
+# (a line for each chain and each free-game leg), one PNG plot per measure and
+# summary.txt (slopes after warm-up) to OUT.
+# Usage: scripts/soak.sh HOURS [OUT] [GAME] [MISSIONS] [FREE]
 set -eu
-HOURS="${1:?usage: scripts/soak.sh HOURS [OUT] [GAME] [MISSIONS]}"
+HOURS="${1:?usage: scripts/soak.sh HOURS [OUT] [GAME] [MISSIONS] [FREE]}"
 OUT="${2:-soak-$(date -u +%Y%m%d-%H%M%S)}"
 GAME="${3:-build/test/app/saltmarrow}"
 MISSIONS="${4:-1-40}"
+FREE="${5:-300}"  # game seconds of the free game after each chain (0: none)
 mkdir -p "$OUT"
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/saltmarrow-soak-XXXXXX")"
 END=$(python3 -c "import time; print(time.time() + float('$HOURS') * 3600)")
@@ -21,6 +24,11 @@ while python3 -c "import sys, time; sys.exit(0 if time.time() < $END else 1)"; d
     started=$(date -u +%s)
     code=0
     line=$("$GAME" autoplay --missions "$MISSIONS" --keep-going --data-dir "$DATA" --samples "$OUT/samples.csv" | tail -n 1) || code=$?
+    echo "$run,$started,$code,\"$line\"" >> "$OUT/runs.csv"
+    [ "$FREE" != 0 ] || continue
+    started=$(date -u +%s)
+    code=0
+    line=$("$GAME" autoplay --free-game "$FREE" --data-dir "$DATA" --samples "$OUT/samples.csv" | tail -n 1) || code=$?
     echo "$run,$started,$code,\"$line\"" >> "$OUT/runs.csv"
 done
 echo "soak: $run runs; data in $DATA; results in $OUT"

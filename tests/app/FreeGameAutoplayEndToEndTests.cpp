@@ -1,0 +1,132 @@
+// The bot's free-game leg through the real executable: in from the menu's
+// "Open World", from marker to marker by input alone, for a stretch of game
+// time; its line, report, samples and recording say what it did.
+#include "tests/support/GameDriver.h"
+#include "tests/support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::pair<int, std::string> RunGame(const std::string& args) {
+    std::string out;
+    FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return {-1, out};
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return json::parse(s.str());
+}
+
+std::string LastLine(const std::string& out) {
+    std::string text = out;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+class FreeGameAutoplayEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("saltmarrow-e2e-freegame-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+// A short leg: the castaway reaches the markers near the wreck beach on foot, then sets out for the
+// next island with a jetpack from the HUD's shop — lent for a video on a fresh folder (consent
+// first, no money), bought with a player's savings.
+TEST_F(FreeGameAutoplayEndToEnd, AShortLegReachesPlacesAndIsSampledRecordedAndReplayed) {
+    struct Case {
+        const char* name;
+        int purse;
+        const char* jetpack;
+    };
+    for (const Case& c : {Case{"fresh", 0, "Jetpack (video)"}, Case{"purse", 200000, "Jetpack"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name, report = dir / (std::string(c.name) + ".json");
+        const fs::path samples = dir / (std::string(c.name) + ".csv");
+        if (c.purse) {
+            GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+            testsupport::GameDriver d(game);
+            d.Step(10);
+            d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "SetMoney"}, {"args", {c.purse}}});
+            d.Step(10);
+            EXPECT_EQ(game.Finish(), 0);
+        }
+        auto [code, out] = RunGame("autoplay --free-game 45 --data-dir " + data.string() + " --report " + report.string() +
+                                   " --samples " + samples.string());
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_EQ(LastLine(out).rfind("free game: completed  game 45.0 s  wall ", 0), 0u) << out;
+        EXPECT_NE(out.find("deaths 0  islands visited 1  distance "), std::string::npos) << out;
+
+        const json r = ReadJson(report)["freeGame"];
+        EXPECT_EQ(r["result"], "completed") << r.dump(2);
+        EXPECT_GE(r["places"].size(), 2u) << r.dump(2);
+        EXPECT_EQ(r["places"][0], 1) << "the marker nearest the wreck beach first\n" << r.dump(2);
+        EXPECT_GT(r["distance"].get<double>(), 40.0) << r.dump(2);
+        EXPECT_EQ(r["bought"], c.jetpack) << "on its way over the sea\n" << r.dump(2);
+        EXPECT_NEAR(r["gameSeconds"].get<double>(), 45.0, 0.5) << "the time asked, then it stops";
+
+        // Sampled as the missions are: the free game's process is session 0.
+        std::ifstream csv(samples);
+        std::string header, line;
+        std::getline(csv, header);
+        EXPECT_EQ(header.rfind("wall_seconds,session,game_seconds,rss_kb,open_files,threads,objects,frame_ms", 0), 0u) << header;
+        int lines = 0;
+        while (std::getline(csv, line)) {
+            ++lines;
+            EXPECT_NE(line.find(",0,"), std::string::npos) << line;
+            EXPECT_EQ(line.find(",-1,"), std::string::npos) << "the game process was measured: " << line;
+        }
+        EXPECT_GE(lines, 4);
+
+        // What the game keeps agrees: no mission was started, money went only on the jetpack.
+        if (fs::exists(data / "mission_data.json"))
+            for (const json& m : ReadJson(data / "mission_data.json")["missions"]) EXPECT_NE(m["missionStatus"], "completed") << m.dump();
+        if (c.purse) {
+            GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+            testsupport::GameDriver d(game);
+            d.Step(10);
+            EXPECT_EQ(d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"],
+                      c.purse - 1000);
+        }
+    }
+    // The recording plays again to the same end: the menu, the shop's video and the flight included.
+    auto [code, out] = RunGame("--headless --replay " + (dir / "fresh" / "autoplay-free-game.rec").string());
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("is the recorded"), std::string::npos) << out;
+}
+
+TEST_F(FreeGameAutoplayEndToEnd, BadLengthsAreRefusedWithTheUsage) {
+    for (const char* bad : {"--free-game", "--free-game 0", "--free-game x", "--free-game -5", "--free-game 90000"}) {
+        auto [code, out] = RunGame(std::string("autoplay ") + bad);
+        EXPECT_EQ(code, 2) << bad << "\n" << out;
+        EXPECT_NE(out.find("--free-game needs"), std::string::npos) << bad << "\n" << out;
+        EXPECT_NE(out.find("Usage: saltmarrow autoplay"), std::string::npos) << bad;
+    }
+}
+
+}  // namespace
