@@ -17,13 +17,17 @@ mkdir -p "$OUT"
 DATA="$(mktemp -d "${TMPDIR:-/tmp}/saltmarrow-soak-XXXXXX")"
 END=$(python3 -c "import time; print(time.time() + float('$HOURS') * 3600)")
 echo "run,started,exit_code,summary" > "$OUT/runs.csv"
-rm -f "$OUT/samples.csv"
+rm -f "$OUT/samples.csv" "$OUT/autoplay.txt"
 run=0
 while python3 -c "import sys, time; sys.exit(0 if time.time() < $END else 1)"; do
     run=$((run + 1))
     started=$(date -u +%s)
     code=0
-    line=$("$GAME" autoplay --missions "$MISSIONS" --keep-going --data-dir "$DATA" --samples "$OUT/samples.csv" | tail -n 1) || code=$?
+    # The run's own exit code, not a pipe's: a chain with a lost mission exits 1.
+    "$GAME" autoplay --missions "$MISSIONS" --keep-going --data-dir "$DATA" --samples "$OUT/samples.csv" \
+        > "$OUT/run-output.txt" || code=$?
+    cat "$OUT/run-output.txt" >> "$OUT/autoplay.txt"
+    line=$(tail -n 1 "$OUT/run-output.txt")
     echo "$run,$started,$code,\"$line\"" >> "$OUT/runs.csv"
     [ "$FREE" != 0 ] || continue
     started=$(date -u +%s)
@@ -31,6 +35,7 @@ while python3 -c "import sys, time; sys.exit(0 if time.time() < $END else 1)"; d
     line=$("$GAME" autoplay --free-game "$FREE" --data-dir "$DATA" --samples "$OUT/samples.csv" | tail -n 1) || code=$?
     echo "$run,$started,$code,\"$line\"" >> "$OUT/runs.csv"
 done
+rm -f "$OUT/run-output.txt"
 echo "soak: $run runs; data in $DATA; results in $OUT"
 exec python3 - "$OUT" <<'PY'
 import csv, os, struct, sys, zlib
@@ -97,6 +102,10 @@ for r, m in zip(rows, minutes):
 w = len(peaks) // 5
 lines.append(f"rss_kb peak per game process: {len(peaks)} processes, first {peaks[0]:g}, last {peaks[-1]:g}, "
              f"max {max(peaks):g}; slope after warm-up {slope(peak_minutes[w:], peaks[w:]) * 60:+.1f} kB/hour")
+runs = list(csv.DictReader(open(os.path.join(out, "runs.csv"))))
+lost = [r["run"] for r in runs if r["exit_code"] != "0"]
+lines.append(f"runs: {len(runs)}, every mission completed in {len(runs) - len(lost)}"
+             + (f"; not in run {', '.join(lost)}" if lost else ""))
 open(os.path.join(out, "summary.txt"), "w").write("\n".join(lines) + "\n")
 print("\n".join(lines))
 PY
