@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays through the menus in a window and saves the screenshots of docs/images/menus-*.png.
 
-Runs the real game under Xvfb at 1280 x 720 and at a phone-like 2340 x 1080, on a fresh
+Runs the real game under Xvfb at 1280 x 720, at a phone-like 2340 x 1080 and (the menu, the
+mission list and the shop only) at a 4:3 1024 x 768, on a fresh
 data folder, and drives it through the automation interface as a player would (clicks on
 the words on screen, the Escape key). Usage, from the repository root after a build:
     python3 tools/menugen/screenshots.py [--exe build/test/app/saltmarrow] [--out docs/images]
@@ -64,10 +65,13 @@ class Game:
         self.p.wait(timeout=60)
 
 
-def play(exe, out, width, height, suffix):
+def play(exe, out, width, height, suffix, only=None):
     data = tempfile.mkdtemp(prefix="saltmarrow-shots-")
     g = Game(exe, width, height, data)
     name = lambda what: os.path.join(out, f"menus-{what}-{suffix}.jpg")
+    shot = g.shot
+    if only is not None:
+        g.shot = lambda path: shot(path) if any(path.endswith(f"menus-{w}-{suffix}.jpg") for w in only) else None
     try:
         g.step(3)
         g.click("ACCEPT & PLAY")
@@ -90,6 +94,20 @@ def play(exe, out, width, height, suffix):
             g.shot(name(f"missions-page{page}"))
         g.click("Back")
         g.step(10)
+        # The shop after a purchase: the bought item stays framed and shows "Owned".
+        g.ask(cmd="call", object="/DataManager", component="DataManager", operation="SetMoney", args=[200000])
+        g.click("Shop")
+        g.step(60)
+        g.ask(cmd="click", object="/ShopWindow/ShopPanel/ShopItems/Shotgun")
+        g.step(5)
+        g.click("Buy 75000")
+        g.step(5)
+        g.shot(name("shop-bought"))
+        g.click("Back")
+        g.step(10)
+        if only is not None:
+            g.quit()
+            return
         g.click("Open World")
         # The loading screen once it covers the screen (windowed runs fade in real time).
         for _ in range(200):
@@ -123,6 +141,7 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     play(a.exe, a.out, 1280, 720, "1280x720")
     play(a.exe, a.out, 2340, 1080, "2340x1080")
+    play(a.exe, a.out, 1024, 768, "1024x768", only=("menu", "missions-page1", "shop-bought"))
 
 
 if __name__ == "__main__":
