@@ -85,6 +85,11 @@ float Bot::CameraYawDegrees() {
 }
 
 bool Bot::Active(const std::string& object) {
+    if (!object.empty() && object.front() == '/') {
+        // A path names one object.
+        const json answer = m_game.Ask({{"cmd", "get"}, {"object", object}});
+        return answer.value("ok", false) && answer["object"].value("active", false);
+    }
     const json found = m_game.Ask({{"cmd", "find"}, {"name", object}});
     if (!found.value("ok", false)) return false;
     for (const json& o : found["objects"])

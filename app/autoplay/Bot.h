@@ -42,6 +42,7 @@ public:
     std::optional<Point> PositionOf(const std::string& object);
     Point PlayerPosition();
     float CameraYawDegrees();
+    /// The object (a path from a scene root, or else the first of that name) is active in the scene.
     bool Active(const std::string& object);
     /// The words of a Text (empty when there is none).
     std::string TextOf(const std::string& object);

@@ -1,6 +1,8 @@
 #include "app/autoplay/MissionPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -167,8 +169,42 @@ void MissionPlayer::Arm(bool fight, bool afterDeath) {
     const bool shotgunOwned = m_ownedForGood && m_ownedForGood->count("Shotgun");
     if ((fight || afterDeath) && !shotgunOwned && (Buy("Shotgun", 1400) || Buy("Pistol Musket", 1100)))
         m_bot.Press("ChangeWeapon", 2);
-    // Killed here before: this time with the mission's Godmode, as a player short of patience would.
-    if (afterDeath) Buy("Godmode", 2000);
+    // Killed here before: this time with the mission's Godmode, as a player short of patience would,
+    // paid with a rewarded video where the money does not run to it.
+    if (afterDeath && !Buy("Godmode", 2000)) WatchForItem("Godmode");
+}
+
+bool MissionPlayer::WatchForItem(const std::string& item) {
+    const std::string panel = "/ShopWindowInGame/ShopPanel/";
+    const std::string watch = panel + "Information/WatchVideoButton";
+    if (!m_bot.ClickObject("/ShopHud/ShopButton")) return false;
+    m_bot.Step(20);
+    bool earned = false;
+    if (m_bot.ClickObject(panel + "ShopItems/" + item)) {
+        m_bot.Step(5);
+        // The button shows once a video is ready to play.
+        for (int f = 0; f < 1800 && !m_bot.Active(watch); f += 30) m_bot.Step(30);
+        if (m_bot.ClickObject(watch)) {
+            std::string video;
+            for (int f = 0; f < 300 && video.empty(); f += 10) {
+                for (const json& o : m_bot.FindWithComponent("FakeRewardedVideoAd")) video = o["path"].get<std::string>();
+                if (video.empty()) m_bot.Step(10);
+            }
+            if (video.empty()) video = "FakeRewardedVideo(Clone)";
+            // Watched to the end (its bar full), then closed by its close button.
+            for (int f = 0; f < 2400 && m_bot.Active(video) && m_bot.Field(video, "FakeRewardedVideoAd", "reward") != true; f += 30)
+                m_bot.Step(30);
+            earned = m_bot.Active(video) && m_bot.Field(video, "FakeRewardedVideoAd", "reward") == true;
+            m_bot.ClickObject(video + "/Close");
+            m_bot.Step(10);
+        }
+    }
+    m_bot.ClickObject(panel + "ShopBackButton");
+    m_bot.Step(20);
+    if (std::getenv("SALTMARROW_AUTOPLAY_TRACE"))
+        std::fprintf(stderr, "video for %s: %s\n", item.c_str(), earned ? "earned" : "not offered or not earned");
+    if (earned) m_bought += (m_bought.empty() ? "" : " + ") + item + " (video)";
+    return earned;
 }
 
 void MissionPlayer::Fight() {

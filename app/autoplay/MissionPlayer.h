@@ -48,6 +48,9 @@ private:
     bool Reach(const Point& target, float within, int maxFrames, Stop stop);
     /// One item of the HUD's shop by clicks (button, tile, "Buy", "Back"); false when the money is short.
     bool Buy(const std::string& item, long price);
+    /// One item of the HUD's shop for a rewarded video (tile, "Watch video", the video watched to its
+    /// end and closed, "Back"); false when no video is offered or it was not earned.
+    bool WatchForItem(const std::string& item);
 
     Bot& m_bot;
     double m_timeLimit;
