@@ -26,6 +26,7 @@ const char* kVideo = "/FakeAdCanvas/FakeRewardedVideo(Clone)";
 constexpr float kSameIsland = 700.0f;
 // A second place on an island is at least this far from the first, so the walk between them is a walk.
 constexpr float kPlacesApart = 20.0f;
+constexpr int kPlacesPerIsland = 3;
 constexpr float kArrived = 2.5f;
 // Hostiles this close that draw blood are fought; farther ones are left alone.
 constexpr float kFightReach = 30.0f;
@@ -98,13 +99,17 @@ std::vector<FreeGamePlayer::Place> FreeGamePlayer::Tour(const std::vector<Place>
     for (const Place& p : places) {
         if (islands.count(p.island)) continue;
         islands.insert(p.island);
-        tour.push_back(p);
-        // And a second place on the same island, the first of its markers a walk away.
-        for (const Place& q : places)
-            if (q.island == p.island && FlatDistance(q.at, p.at) >= kPlacesApart) {
-                tour.push_back(q);
-                break;
-            }
+        // Then more places on the same island, each the first of its markers a walk away from those
+        // chosen (on Port Royal the third is up in the town, past the docks).
+        std::vector<Place> here = {p};
+        for (const Place& q : places) {
+            if (static_cast<int>(here.size()) >= kPlacesPerIsland) break;
+            if (q.island == p.island && std::all_of(here.begin(), here.end(), [&](const Place& h) {
+                    return FlatDistance(q.at, h.at) >= kPlacesApart;
+                }))
+                here.push_back(q);
+        }
+        tour.insert(tour.end(), here.begin(), here.end());
     }
     return tour;
 }

@@ -44,7 +44,7 @@ private:
     };
     /// Every mission marker (hidden ones too: their places are there), grouped into islands.
     std::vector<Place> Places();
-    /// The places to go to in turn: two a little apart on each island, in the ring's order.
+    /// The places to go to in turn: up to three a little apart on each island, in the ring's order.
     static std::vector<Place> Tour(const std::vector<Place>& places);
     /// Gets to `target`: along the navmesh, or to the water's edge and over the sea with the jetpack.
     bool Go(const Point& target);
