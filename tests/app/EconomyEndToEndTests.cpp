@@ -66,6 +66,12 @@ public:
         EXPECT_EQ(answer.value("clicked", false), true) << words << ": " << answer.dump();
         Step(2);
     }
+    void Press(const char* key) {
+        Ask({{"cmd", "key"}, {"name", key}, {"down", true}});
+        Step(2);
+        Ask({{"cmd", "key"}, {"name", key}, {"down", false}});
+        Step(2);
+    }
     int Sounds(const char* which) { return Call("EconomySounds", "EconomySounds", which).get<int>(); }
     std::string Scene() { return Ask({{"cmd", "scene"}})["active"]; }
     bool LogHas(const std::string& words) {
@@ -451,7 +457,7 @@ TEST(EconomyEndToEnd, TheBoughtItemStaysFramedAfterThePurchase) {
     const std::string tiles = "/ShopWindow/ShopPanel/ShopItems/";
     ASSERT_TRUE(d.StepUntil(600, [&] { return !d.Find({{"name", "Shop"}}).empty(); }));
     d.Step(70);  // past the menu's fade-in
-    d.Call("/DataManager", "DataManager", "SetMoney", {200000});
+    d.Call("/DataManager", "DataManager", "SetMoney", {1000000});
     d.Click("Shop");
     ASSERT_TRUE(d.StepUntil(120, [&] { return d.Call("ShopPanel", "ShopPanel", "IsOpened") == true; }));
     auto framed = [&] {
@@ -477,7 +483,24 @@ TEST(EconomyEndToEnd, TheBoughtItemStaysFramedAfterThePurchase) {
         EXPECT_TRUE(d.Active("Owned"));
         EXPECT_FALSE(d.Active("BuyButton"));
     }
-    EXPECT_EQ(d.Money(), 200000 - 75000 - 50000);
+    EXPECT_EQ(d.Money(), 1000000 - 75000 - 50000);
+
+    // With the keyboard: the arrows reach the buy button, Enter buys, and the focus, which the hidden
+    // button cannot keep, goes to the bought tile along with the frame.
+    const std::string buyFocus = "/ShopWindow/ShopPanel/Information/BuyButton/Focus";
+    d.Click("Back");
+    d.Click("Shop");
+    ASSERT_TRUE(d.StepUntil(120, [&] { return d.Call("ShopPanel", "ShopPanel", "IsOpened") == true; }));
+    ASSERT_TRUE(d.Active(tiles + "Jetpack/Focus")) << "the opening focus is on the first tile";
+    d.Press("Return");
+    for (int press = 0; press < 12 && !d.Active(buyFocus); ++press) d.Press("RightArrow");
+    ASSERT_TRUE(d.Active(buyFocus));
+    ASSERT_EQ(d.Call("ShopPanel", "ShopPanel", "ShownItem"), "Jetpack");
+    d.Press("Return");
+    EXPECT_TRUE(d.Active("Owned"));
+    EXPECT_EQ(framed(), std::vector<std::string>{tiles + "Jetpack/Selector"});
+    EXPECT_TRUE(d.Active(tiles + "Jetpack/Focus")) << "the focus is on the bought tile";
+    EXPECT_EQ(d.Money(), 1000000 - 75000 - 50000 - 750000);
     EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Finish(), 0);
 }
