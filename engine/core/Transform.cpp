@@ -15,20 +15,10 @@ namespace {
 uint64_t g_changeStamp = 1;
 }
 
-// A node's world values are computed from its parent's, so a clean node has clean ancestors and a dirty
-// node has dirty descendants: the walk stops at the first dirty node, and a frame that moves every bone
-// of a rig visits each transform once instead of once per changed ancestor.
-void Transform::MarkDirty() {
-    if (m_worldDirty) return;
-    m_worldDirty = true;
-    ++m_worldVersion;
-    for (Transform* c : m_children) c->MarkDirty();
-}
-
-void Transform::PlacementChanged() {
+void Transform::PlacementChanged(bool reach) {
     m_changedAt = ++g_changeStamp;
-    MarkDirty();
-    NoteReach();
+    m_localDirty = true;
+    if (reach) NoteReach();
 }
 
 void Transform::NoteReach() {
@@ -83,7 +73,17 @@ void Transform::SetHasChanged(bool changed) {
 }
 
 void Transform::UpdateWorld() const {
-    if (!m_worldDirty) return;
+    if (m_parent) {
+        m_parent->UpdateWorld();
+        if (m_parent->m_worldVersion != m_parentVersionSeen) {
+            MakeWorld();
+            return;
+        }
+    }
+    if (m_localDirty) MakeWorld();
+}
+
+void Transform::MakeWorld() const {
     // translate * rotate * scale written out: the rotation's columns scaled, the position in the last
     // column (three full matrix products per node were the main cost of moving hierarchies).
     Matrix4x4 local = glm::mat4_cast(m_localRotation);
@@ -92,13 +92,16 @@ void Transform::UpdateWorld() const {
     local[2] *= m_localScale.z;
     local[3] = Vector4(m_localPosition, 1.0f);
     if (m_parent) {
-        m_localToWorld = m_parent->localToWorldMatrix() * local;
-        m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
+        m_localToWorld = m_parent->m_localToWorld * local;
+        m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
+        m_parentVersionSeen = m_parent->m_worldVersion;
     } else {
         m_localToWorld = local;
         m_worldRotation = m_localRotation;
+        m_parentVersionSeen = 0;
     }
-    m_worldDirty = false;
+    m_localDirty = false;
+    ++m_worldVersion;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -148,7 +151,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     }
     float len = glm::length(q);
     m_localRotation = len > 1e-6f ? q / len : Quaternion(1, 0, 0, 0);
-    PlacementChanged();
+    PlacementChanged(false);
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
@@ -158,11 +161,11 @@ void Transform::SetLocalScale(const Vector3& s) {
 }
 
 void Transform::SetLocalPose(const Vector3* position, const Quaternion* rotation, const Vector3* scale) {
-    bool changed = false;
+    bool changed = false, reach = false;
     if (position) {
         if (Vec3::IsFinite(*position)) {
             m_localPosition = *position;
-            changed = true;
+            changed = reach = true;
         } else {
             Debug::LogWarning("Transform '", name(), "': ignored a non-finite position");
         }
@@ -178,9 +181,9 @@ void Transform::SetLocalPose(const Vector3* position, const Quaternion* rotation
     }
     if (scale && Vec3::IsFinite(*scale)) {
         m_localScale = *scale;
-        changed = true;
+        changed = reach = true;
     }
-    if (changed) PlacementChanged();
+    if (changed) PlacementChanged(reach);
 }
 
 Vector3 Transform::lossyScale() const {

@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of a game object, and its place in the hierarchy.
-// World values are derived from the parent chain and cached until something changes.
+// World values are derived from the parent chain and made again only when asked for after a change:
+// a change marks nothing but the transform changed, and a transform knows its world values are stale
+// when its own values changed or its parent's world values were made again since (a version each).
+// So moving a bone costs the same whatever hangs below it, and whoever reads a whole hierarchy top
+// down (UpdateWorldTopDown) makes each changed world matrix once, without walking up again.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -82,9 +86,17 @@ public:
     bool hasChanged() const;
     void SetHasChanged(bool changed);
 
-    /// Changes whenever the world placement may have changed, so a cache of something derived from it
-    /// (a renderer's world bounds) knows when to refresh without reading the matrix.
-    uint32_t worldVersion() const { return m_worldVersion; }
+    /// Changes whenever the world placement may have changed (the world values were made again), so a
+    /// cache of something derived from it (a renderer's world bounds) knows when to refresh.
+    uint32_t worldVersion() const {
+        UpdateWorld();
+        return m_worldVersion;
+    }
+    /// Brings the world values up to date on the understanding that the parent's already are: for a
+    /// pass over a hierarchy in parent-first order (one linear pass, nothing walked twice).
+    void UpdateWorldTopDown() const {
+        if (m_localDirty || (m_parent && m_parent->m_worldVersion != m_parentVersionSeen)) MakeWorld();
+    }
 
     // --- culling roots ---
     // The renderers below a culling root (down to the next one) are culled together by one bounding
@@ -118,10 +130,12 @@ private:
     friend class GameObject;
     friend class Lifecycle;
     friend class Scene;
-    void MarkDirty();
-    /// Its own placement changed: stamp it for hasChanged and invalidate the subtree's world values.
-    void PlacementChanged();
+    /// Its own placement changed: stamp it for hasChanged and mark its world values stale (what hangs
+    /// below sees it through the versions); `reach` when the position or scale changed.
+    void PlacementChanged(bool reach = true);
+    /// Up to date, the parent chain first.
     void UpdateWorld() const;
+    void MakeWorld() const;
     void RemoveFromParentList();
     /// Grows the reach to the current position and scale; past the old reach the culling root hears of it.
     void NoteReach();
@@ -132,8 +146,9 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
 
-    mutable bool m_worldDirty = true;
-    uint32_t m_worldVersion = 1;
+    mutable bool m_localDirty = true;          // its own values changed since the world values were made
+    mutable uint32_t m_worldVersion = 1;       // grows each time the world values are made
+    mutable uint32_t m_parentVersionSeen = 0;  // the parent's version they were made from
     // Change stamps for hasChanged: the node's own last change, and what its reader had seen.
     uint64_t m_changedAt = 1;
     uint64_t m_changeSeenAt = 0;

@@ -29,6 +29,7 @@ void CullingGroup::Measure() {
     Transform* top = root.get();
     localRadius = 0;
     localPartRadius = 0;
+    std::vector<std::pair<int, Transform*>> chain;  // (depth below the root, transform)
     for (Renderer* r : members) {
         Transform* node = r->transform();
         const Bounds box = r->localCullingBox();
@@ -53,7 +54,16 @@ void CullingGroup::Measure() {
         }
         localRadius = std::max(localRadius, reach);
         localPartRadius = std::max(localPartRadius, partRadius);
+        const size_t first = chain.size();
+        for (Transform* t = node; t && t != top; t = t->parent()) chain.emplace_back(0, t);
+        for (size_t i = first; i < chain.size(); ++i) chain[i].first = int(chain.size() - i);
     }
+    // Parents first: by depth, each transform once.
+    std::sort(chain.begin(), chain.end());
+    chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
+    order.clear();
+    if (top) order.push_back(top);
+    for (const auto& entry : chain) order.push_back(entry.second);
     localRadius = localRadius * kSlack + kSlackAdd;
     localPartRadius = localPartRadius * kSlack + kSlackAdd;
     measureStale = false;
@@ -71,6 +81,12 @@ bool CullingGroup::WorldSphere(Vector3& center, float& radius, float& partRadius
     radius = localRadius * scale;
     partRadius = localPartRadius * scale;
     return true;
+}
+
+void CullingGroup::UpdateWorlds() const {
+    if (order.empty()) return;
+    order.front()->localToWorldMatrix();  // the root, after what is above it
+    for (size_t i = 1; i < order.size(); ++i) order[i]->UpdateWorldTopDown();
 }
 
 }  // namespace engine

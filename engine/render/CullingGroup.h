@@ -31,12 +31,18 @@ struct CullingGroup {
     float localRadius = 0;
     float localPartRadius = 0;
     size_t slot = 0;  // in RenderRegistry::cullingGroups()
+    /// The root and every transform between it and a member, parents before children (made when the
+    /// sphere is measured, which any change of shape below the root brings about).
+    std::vector<Transform*> order;
 
     /// Measures the sphere again from the members' chains.
     void Measure();
     /// The world sphere (centre at the root, radius, and the largest part's radius). False when the
     /// root is gone (the registry then hands the members to their new groups).
     bool WorldSphere(Vector3& center, float& radius, float& partRadius);
+    /// Brings the world matrices of `order` up to date in one pass from the root down (after
+    /// WorldSphere), so the members' bounds read matrices that are ready.
+    void UpdateWorlds() const;
 };
 
 }  // namespace engine

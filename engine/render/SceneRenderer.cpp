@@ -154,13 +154,15 @@ void GatherFrame(int layersDrawn) {
         Vector3 center;
         float radius = 0, partRadius = 0;
         // Off, or a group without its root: every part is looked at.
-        bool seen = !g_groupCulling || !g->WorldSphere(center, radius, partRadius);
+        const bool measured = g->WorldSphere(center, radius, partRadius);
+        bool seen = !g_groupCulling || !measured;
         for (size_t i = 0; !seen && i < FrameCameras().size(); ++i)
             seen = GroupMaySee(FrameCameras()[i], center, radius, partRadius);
         if (!seen) {
             ++culled;  // none of its parts is read: no bounds, no world matrices
             continue;
         }
+        if (measured) g->UpdateWorlds();
         for (Renderer* r : g->members) AddEntry(r, layersDrawn);
     }
     g_groupsCulled = culled;
