@@ -125,19 +125,26 @@ bool StartRigs(benchmark::State& state, Vector3 origin, float spacing, bool cent
     return true;
 }
 
+// groups:0 culls every renderer on its own, as before culling groups: the same frames drawn the same.
+void RunRigFrames(benchmark::State& state) {
+    SceneRenderer::SetGroupCulling(state.range(1) != 0);
+    RunFrames(state, [] {});
+    SceneRenderer::SetGroupCulling(true);
+}
+
 void BM_AnimatedRigs(benchmark::State& state) {
     if (!StartRigs(state, Vector3(60, 8, 60), 1.5f, false)) return;
-    RunFrames(state, [] {});
+    RunRigFrames(state);
 }
-BENCHMARK(BM_AnimatedRigs)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedRigs)->ArgNames({"rigs", "groups"})->ArgsProduct({{0, 100, 1000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The rigs 25 m apart around the player, as characters spread over the islands: most of them out of
 // both cameras' sight.
 void BM_AnimatedRigsSpread(benchmark::State& state) {
     if (!StartRigs(state, Vector3(95, 8, 79), 25.0f, true)) return;
-    RunFrames(state, [] {});
+    RunRigFrames(state);
 }
-BENCHMARK(BM_AnimatedRigsSpread)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedRigsSpread)->ArgNames({"rigs", "groups"})->ArgsProduct({{100, 1000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 void BM_HostilesPursuing(benchmark::State& state) {
     if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Skirmish")) {
