@@ -40,6 +40,12 @@ void FreeGameSpawnPoint::Update() {
     }
 }
 
+void FreeGameSpawnPoint::OnDestroy() {
+    // Dead or alive: a body left lying would still be the free game's.
+    if (engine::GameObject* copy = m_spawnedInstance.get()) engine::Destroy(copy);
+    m_spawnedInstance = nullptr;
+}
+
 void FreeGameSpawnPoint::Reflect(engine::TypeBuilder<FreeGameSpawnPoint>& t) {
     t.Field("template", &FreeGameSpawnPoint::templateObject);
     t.Field("ally", &FreeGameSpawnPoint::ally);

@@ -1,7 +1,9 @@
 #pragma once
 // Keeps one character of the free game near its place: copied when the player
 // comes within reach, removed when the player goes far away, and made again
-// 20 seconds after the copy is gone.
+// 20 seconds after the copy is gone. The copy lives under the player's holders,
+// outside the free game's object set, so the point takes it along when the set
+// is unloaded (a mission entered from its marker starts without it).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -26,6 +28,7 @@ public:
     float timeSinceSpawn() const { return m_timeSinceSpawn; }
 
     void Update() override;
+    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<FreeGameSpawnPoint>& t);
 
 private:

@@ -282,6 +282,40 @@ TEST_F(SpawnPoints, AFreeGameCharacterComesNearGoesFarAndReturnsTwentySecondsAft
     EXPECT_EQ(Copies("Characters"), 1);
 }
 
+TEST_F(SpawnPoints, AFreeGameSetUnloadedTakesTheCopiesOfItsPointsAlongAndNothingElse) {
+    GameObject* set = GameObject::Create("Mission0");
+    for (const bool ally : {true, false}) {
+        GameObject* at = GameObject::Create(ally ? "AllySpawn" : "StreetSpawn");
+        at->transform()->SetParent(set->transform(), false);
+        auto* point = at->AddComponent<FreeGameSpawnPoint>();
+        point->templateObject = templateObject;
+        point->ally = ally;
+    }
+    GameObject* missionAlly = GameObject::Create("MissionAlly");  // joined the holder from elsewhere
+    missionAlly->transform()->SetParent(Find("Allies")->transform(), true);
+    PlayerAt(10);
+    Steps(2);
+    ASSERT_EQ(Copies("Allies"), 2);
+    ASSERT_EQ(Copies("Characters"), 1);
+
+    engine::Destroy(set);
+    Steps(2);
+    EXPECT_EQ(Copies("Allies"), 1);
+    EXPECT_EQ(Copies("Characters"), 0);
+    EXPECT_EQ(Find("Allies")->transform()->GetChild(0)->gameObject(), missionAlly);
+
+    // A point whose copy is already gone goes quietly.
+    auto* lone = GameObject::Create("LoneSpawn")->AddComponent<FreeGameSpawnPoint>();
+    lone->templateObject = templateObject;
+    Steps(2);
+    ASSERT_NE(lone->spawnedInstance(), nullptr);
+    engine::Destroy(lone->spawnedInstance());
+    Steps(1);
+    engine::Destroy(lone->gameObject());
+    Steps(2);
+    EXPECT_EQ(Copies("Allies"), 1);
+}
+
 TEST_F(SpawnPoints, EnemiesComeEveryTwoSecondsWhileThePlayerIsInReachUpToTheirNumber) {
     auto* point = GameObject::Create("EnemySpawn")->AddComponent<EnemySpawnPoint>();
     point->spawnTemplate = templateObject;
