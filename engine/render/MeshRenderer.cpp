@@ -18,8 +18,7 @@ MeshFilter* MeshRenderer::filter() const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    MeshFilter* f = filter();
-    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    const Mesh* mesh = boundMesh();  // kept: no look at the filter on every change of the transform
     if (!mesh) return Bounds(transform()->position(), Vector3(0));
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
