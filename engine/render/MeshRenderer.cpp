@@ -18,7 +18,8 @@ MeshFilter* MeshRenderer::filter() const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    const Mesh* mesh = boundMesh();  // kept: no look at the filter on every change of the transform
+    MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
     if (!mesh) return Bounds(transform()->position(), Vector3(0));
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }
