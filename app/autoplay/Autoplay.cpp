@@ -92,7 +92,7 @@ bool RestartFromPause(Bot& bot) {
 struct SessionEnd {
     int next = 0;             // the mission to start the next game process at (0: stop)
     bool lastAttempt = false; // play it once more, in a game that draws if it can, for the screenshot
-    MissionResult sofar;      // the attempts before that: deaths, game and wall time, shots, purchases
+    MissionResult sofar{};    // the attempts before that: deaths, game and wall time, shots, purchases
 };
 
 /// Plays from mission `first` on in one game process, following "Continue". Headless games
