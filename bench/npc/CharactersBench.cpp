@@ -14,6 +14,7 @@
 
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "kit/NavigationMotor.h"
@@ -186,6 +187,10 @@ void BM_HostilesPursuing(benchmark::State& state) {
                 census["n_walking"] += 1;
         }
         census["contact_pairs"] += engine::PhysicsSystem::Instance().world().activePairCount();
+        // Sounds playing (footsteps, grunts, swings) and how many of them the mixer mixed.
+        census["voices"] += double(engine::Audio::mixer().voiceCount());
+        census["voices_real"] += engine::Audio::mixer().realVoiceCount();
+        census["voices_virtual"] += engine::Audio::mixer().virtualVoiceCount();
         state.ResumeTiming();
     });
     for (const auto& [name, total] : census) state.counters[name] = benchmark::Counter(total / std::max(1, looks));

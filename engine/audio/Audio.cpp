@@ -29,9 +29,11 @@ void Audio::Initialize(AudioBackend backend) {
     }
     if (!s.output) s.output = std::make_unique<NullAudioOutput>(48000);
     if (s.mixer->outputRate() != s.output->rate()) {
-        float master = s.mixer->masterVolume;
+        const float master = s.mixer->masterVolume;
+        const int maxReal = s.mixer->maxRealVoices();
         s.mixer = std::make_unique<SoftwareMixer>(s.output->rate());
         s.mixer->masterVolume = master;
+        s.mixer->SetMaxRealVoices(maxReal);
     }
 }
 

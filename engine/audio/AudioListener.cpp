@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/serialize/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,5 +34,12 @@ void AudioListener::OnEnable() {
 
 void AudioListener::OnDisable() { std::erase(Listeners(), this); }
 AudioListener::~AudioListener() { std::erase(Listeners(), this); }
+
+void AudioListener::Reflect(TypeBuilder<AudioListener>& t) {
+    // The mixer's, as the listener's volume is: one for the whole program.
+    t.template Property<int>(
+        "maxRealVoices", [](const AudioListener&) { return Audio::mixer().maxRealVoices(); },
+        [](AudioListener&, int count) { Audio::mixer().SetMaxRealVoices(count); });
+}
 
 }  // namespace engine

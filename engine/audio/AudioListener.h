@@ -1,6 +1,8 @@
 #pragma once
 // The ears of the scene (usually on the camera). `volume` is the master volume
 // of everything heard; `pause` silences every source without stopping it.
+// `maxRealVoices` (registered on the listener) is how many sounds the mixer mixes
+// at once; the project setting of that name sets it at start-up.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -20,7 +22,7 @@ public:
     ~AudioListener() override;
     void OnEnable() override;
     void OnDisable() override;
-    static void Reflect(TypeBuilder<AudioListener>&) {}
+    static void Reflect(TypeBuilder<AudioListener>& t);
 };
 
 }  // namespace engine

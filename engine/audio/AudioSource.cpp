@@ -49,6 +49,7 @@ VoiceParams AudioSource::ParamsFor(float scale) const {
     p.volume = mute ? 0.0f : std::max(0.0f, volume) * gain * std::max(0.0f, scale);
     p.pitch = pitch;
     p.pan = pan;
+    p.priority = priority;
     p.group = outputAudioMixerGroup;
     return p;
 }
@@ -167,6 +168,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
     t.Field("minDistance", &AudioSource::minDistance);
     t.Field("maxDistance", &AudioSource::maxDistance);
     t.Field("rolloffMode", &AudioSource::rolloffMode);
+    t.Field("priority", &AudioSource::priority);
     t.Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup);
     t.Operation("Play", &AudioSource::Play);
     t.Operation("Stop", &AudioSource::Stop);

@@ -38,6 +38,9 @@ public:
     float minDistance = 1.0f;
     float maxDistance = 500.0f;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+    /// 0 = most important .. 256 = least: when more sounds play than the mixer mixes at once,
+    /// the lower number keeps its voice; among equals the louder one does.
+    int priority = 128;
     std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
 
     void Play();

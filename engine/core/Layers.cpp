@@ -18,6 +18,7 @@ struct Settings {
     std::array<uint32_t, 32> collisionRows;  // bit b of row a: layers a and b collide
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float fixedTimestep = 0.02f;
+    int maxRealVoices = 32;
     std::vector<std::string> buildScenes;
 };
 
@@ -133,6 +134,12 @@ bool ProjectSettings::LoadFromText(const std::string& text, const std::string& s
             s.fixedTimestep = j["fixedTimestep"].get<float>();
         else fail("fixedTimestep", "must be a positive number");
     }
+    if (j.contains("maxRealVoices")) {
+        const auto& v = j["maxRealVoices"];
+        if (v.is_number_integer() && v.get<long long>() >= 1 && v.get<long long>() <= 4096)
+            s.maxRealVoices = int(v.get<long long>());
+        else fail("maxRealVoices", "must be a whole number from 1 to 4096");
+    }
     if (j.contains("buildScenes")) {
         if (!j["buildScenes"].is_array()) fail("buildScenes", "must be an array of scene names");
         else
@@ -182,6 +189,7 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
 
 Vector3 ProjectSettings::gravity() { return Current().gravity; }
 float ProjectSettings::fixedTimestep() { return Current().fixedTimestep; }
+int ProjectSettings::maxRealVoices() { return Current().maxRealVoices; }
 const std::vector<std::string>& ProjectSettings::buildScenes() { return Current().buildScenes; }
 
 }  // namespace engine

@@ -40,6 +40,8 @@ public:
     static void SetLayersCollide(int a, int b, bool collide);
     static Vector3 gravity();
     static float fixedTimestep();
+    /// How many sounds the audio mixer mixes at once (the rest keep time silently).
+    static int maxRealVoices();
     static const std::vector<std::string>& buildScenes();
 };
 

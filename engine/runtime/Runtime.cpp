@@ -202,6 +202,7 @@ bool Runtime::Start(const RuntimeOptions& options) {
     }
     Graphics::SetDrawOnRequest(options.drawOnRequest && graphics.window.offscreen);
     Audio::Initialize(options.headless ? AudioBackend::Null : AudioBackend::Auto);
+    Audio::mixer().SetMaxRealVoices(ProjectSettings::maxRealVoices());
 
     std::string bindings = AssetDatabase::Resolve("Settings/InputBindings.json");
     InputSystem::Install(bindings.empty() ? nullptr : bindings.c_str(), true);
@@ -249,6 +250,18 @@ bool Runtime::Start(const RuntimeOptions& options) {
         if (!mixer || !mixer->GetFloat(parameter->get<std::string>(), value))
             throw AutomationError("no parameter '" + parameter->get<std::string>() + "' on that mixer");
         return nlohmann::json{{"value", value}};
+    });
+    // The mixer's voices: how many play, how many of them are mixed, and the limit.
+    Automation::AddCommand("audio", [](const nlohmann::json& r) {
+        SoftwareMixer& m = Audio::mixer();
+        nlohmann::json answer{{"maxRealVoices", m.maxRealVoices()}, {"voices", m.voiceCount()},
+                              {"realVoices", m.realVoiceCount()}, {"virtualVoices", m.virtualVoiceCount()},
+                              {"peakRealVoices", m.peakRealVoices()}, {"peakVoices", m.peakVoices()}};
+        if (auto reset = r.find("resetPeaks"); reset != r.end()) {
+            if (!reset->is_boolean()) throw AutomationError("'resetPeaks' must be true or false");
+            if (reset->get<bool>()) m.ResetPeaks();
+        }
+        return answer;
     });
     ui::UiSystems::Install();
     AddUiCommands();

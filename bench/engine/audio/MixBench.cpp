@@ -1,5 +1,6 @@
 // Cost of mixing N playing sources (mono clips at 44.1 kHz resampled to 48 kHz,
-// half of them through mixer groups) into one 1024-frame stereo block.
+// half of them through mixer groups) into one 1024-frame stereo block. The mixer
+// mixes at most its real-voice limit (32 by default) and keeps the rest in time.
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SoftwareMixer.h"
 
@@ -32,7 +33,9 @@ static void BM_MixSources(benchmark::State& state) {
         mixer.Mix(block.data(), 1024);
         benchmark::DoNotOptimize(block.data());
     }
+    state.counters["real_voices"] = benchmark::Counter(double(mixer.realVoiceCount()));
+    state.counters["virtual_voices"] = benchmark::Counter(double(mixer.virtualVoiceCount()));
     // Real-time budget: 1024 frames at 48 kHz last 21.3 ms.
     state.counters["blocks_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Arg(64)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
+#include "tests/engine/audio/LevelClip.h"
 
 #include "engine/core/Debug.h"
 #include "engine/core/FrameLoop.h"
@@ -22,15 +23,9 @@
 #include <unistd.h>
 
 using namespace engine;
+using audiotest::LevelClip;
 
 namespace {
-
-std::shared_ptr<AudioClip> Constant(float value, int frames, int rate = 48000) {
-    auto c = AudioClip::Create("const", frames, 1, rate);
-    std::vector<float> data(size_t(frames), value);
-    c->SetData(data.data(), data.size());
-    return c;
-}
 
 // A 16-bit mono PCM WAV file in memory.
 std::vector<uint8_t> Wav(const std::vector<int16_t>& samples, int rate) {
@@ -70,9 +65,11 @@ TEST(AudioMixer, DecibelParametersScaleTheSamplesOfTwoMixedSources) {
     VoiceParams music, sfx;
     music.group = mixer->FindGroup("Music");
     sfx.group = mixer->FindGroup("SFX");
-    out.Play(Constant(0.4f, 48000), music);
-    out.Play(Constant(0.2f, 48000), sfx);
-    float block[8];
+    out.Play(LevelClip(0.4f, 48000), music);
+    out.Play(LevelClip(0.2f, 48000), sfx);
+    // Gain changes glide over the mixer's fade (5 ms): the block's last frame has the new level.
+    constexpr int kFrames = 512;
+    std::vector<float> block(kFrames * 2);
 
     struct Case {
         float masterDb, musicDb, sfxDb;
@@ -81,11 +78,11 @@ TEST(AudioMixer, DecibelParametersScaleTheSamplesOfTwoMixedSources) {
         ASSERT_TRUE(mixer->SetFloat("MasterVolume", c.masterDb));
         ASSERT_TRUE(mixer->SetFloat("MusicVolume", c.musicDb));
         ASSERT_TRUE(mixer->SetFloat("SFXVolume", c.sfxDb));
-        out.Mix(block, 4);
+        out.Mix(block.data(), kFrames);
         auto lin = [](float db) { return db <= -80 ? 0.0f : std::pow(10.0f, db / 20.0f); };
         float expected = lin(c.masterDb) * (0.4f * lin(c.musicDb) + 0.2f * lin(c.sfxDb));
-        EXPECT_NEAR(block[0], expected, 1e-4) << c.masterDb << " " << c.musicDb << " " << c.sfxDb;
-        EXPECT_NEAR(block[1], expected, 1e-4);  // centred: both sides alike
+        EXPECT_NEAR(block[2 * kFrames - 2], expected, 1e-4) << c.masterDb << " " << c.musicDb << " " << c.sfxDb;
+        EXPECT_NEAR(block[2 * kFrames - 1], expected, 1e-4);  // centred: both sides alike
     }
     EXPECT_FALSE(mixer->SetFloat("NoSuchVolume", 0));
     EXPECT_FALSE(mixer->SetFloat("SFXVolume", std::nanf("")));
@@ -153,8 +150,10 @@ TEST(SoftwareMixer, PitchLoopPanAndEndOfClip) {
     m.masterVolume = 0.5f;
     m.SetPaused(id, false);
     m.SetPosition(id, 3);
-    m.Mix(out, 1);
-    EXPECT_NEAR(out[1], 0.15f, 1e-6);
+    float resumed[41 * 2];
+    m.Mix(resumed, 41);  // comes back in over the 5 ms fade (40 frames at 8 kHz)
+    EXPECT_LT(resumed[1], 0.01f);
+    EXPECT_NEAR(resumed[2 * 40 + 1], 0.15f, 1e-6);  // 3 + 40 frames: frame 3 again, at half volume
 }
 
 TEST(AudioClip, DecodesWavAndTurnsMissingOrBrokenFilesIntoSilence) {
@@ -212,7 +211,7 @@ protected:
 
 TEST_F(AudioSourceTest, PlaysForTheClipLengthOnTheVirtualClockAndOneShotsOverlap) {
     AudioSource* s = Source({0, 0, 0});
-    s->clip = Constant(0.1f, 48000 / 2);  // half a second
+    s->clip = LevelClip(0.1f, 48000 / 2);  // half a second
     s->Play();
     EXPECT_TRUE(s->isPlaying());
     FrameLoop::Step(20);  // a third of a second at 60 frames a second
@@ -221,8 +220,8 @@ TEST_F(AudioSourceTest, PlaysForTheClipLengthOnTheVirtualClockAndOneShotsOverlap
     FrameLoop::Step(15);
     EXPECT_FALSE(s->isPlaying());
 
-    s->PlayOneShot(Constant(0.1f, 4800));
-    s->PlayOneShot(Constant(0.1f, 4800));
+    s->PlayOneShot(LevelClip(0.1f, 4800));
+    s->PlayOneShot(LevelClip(0.1f, 4800));
     EXPECT_TRUE(s->isPlaying());
     s->Pause();
     EXPECT_FALSE(s->isPlaying());
@@ -238,7 +237,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeDisableAndLoopAndDisabledSourcesStaySilent) {
     GameObject* go = GameObject::Create("Waves");
     go->SetActive(false);
     auto* s = go->AddComponent<AudioSource>();
-    s->clip = Constant(0.1f, 480);
+    s->clip = LevelClip(0.1f, 480);
     s->loop = true;
     LogCapture log;
     s->Play();
@@ -283,7 +282,7 @@ TEST_F(AudioSourceTest, ThreeDSoundsFadeWithDistanceAndPanToTheListenersSide) {
 
 TEST_F(AudioSourceTest, ListenerVolumeAndPauseApplyToEverything) {
     AudioSource* s = Source({0, 0, 0});
-    s->clip = Constant(0.5f, 48000);
+    s->clip = LevelClip(0.5f, 48000);
     s->Play();
     AudioListener::SetVolume(0.5f);
     float out[4];
@@ -299,7 +298,7 @@ TEST_F(AudioSourceTest, ListenerVolumeAndPauseApplyToEverything) {
 
 TEST_F(AudioSourceTest, InstantiatedCopiesShareClipAndMixerGroup) {
     AudioSource* s = Source({0, 0, 0});
-    s->clip = Constant(0.1f, 100);
+    s->clip = LevelClip(0.1f, 100);
     auto mixer = AudioMixer::Create("Main");
     s->outputAudioMixerGroup = mixer->AddGroup("SFX");
     GameObject* copy = Instantiate(s->gameObject());
