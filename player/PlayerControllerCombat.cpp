@@ -196,8 +196,14 @@ Vector3 PlayerController::ShotDirection(RangeWeapon* firearm) const {
     const Vector3 view = playerCamera ? playerCamera->transform()->forward() : transform()->forward();
     engine::GameObject* target = enemy.get();
     if (!target || !target->activeInHierarchy()) return view;
-    const Vector3 from = CameraLinePosition(firearm->transform()->position());
-    const Vector3 to = target->transform()->position() + engine::Vectors::up * k_AutoAimChestHeight - from;
+    const Vector3 chest = target->transform()->position() + engine::Vectors::up * k_AutoAimChestHeight;
+    Vector3 from = CameraLinePosition(firearm->transform()->position());
+    // A target nearer than where the shot is placed is aimed at from the line's start
+    // (the shot meets it on its way there); from the placed shot it would lie behind.
+    if (Vector3 origin; CameraLineOrigin(origin) &&
+                        engine::Vec3::SqrMagnitude(chest - origin) <= k_CameraLineLead * k_CameraLineLead)
+        from = origin;
+    const Vector3 to = chest - from;
     if (engine::Vec3::SqrMagnitude(to) <= 0) return view;
     return engine::Vec3::Normalized(to);
 }

@@ -72,11 +72,18 @@ int AreaDamage(const Vector3& centre, float radius, int layerMask, const DamageM
     return sent;
 }
 
-Vector3 CameraLinePosition(const Vector3& fallback) {
+bool CameraLineOrigin(Vector3& origin) {
     CameraPlayerFollow* rig = CameraPlayerFollow::Instance.get();
     engine::Transform* anchor = rig ? rig->position.get() : nullptr;
-    if (!anchor) return fallback;
-    return anchor->position() + anchor->forward() * 3.0f - Vector3(0, 0.3f, 0);
+    if (!anchor) return false;
+    origin = anchor->position() - Vector3(0, 0.3f, 0);
+    return true;
+}
+
+Vector3 CameraLinePosition(const Vector3& fallback) {
+    Vector3 origin;
+    if (!CameraLineOrigin(origin)) return fallback;
+    return origin + CameraPlayerFollow::Instance->position->forward() * k_CameraLineLead;
 }
 
 engine::GameObject* SpawnEffect(const engine::GameObject* effect, const Vector3& position,

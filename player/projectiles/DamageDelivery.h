@@ -31,6 +31,11 @@ bool SendDamage(engine::GameObject* target, const DamageMessage& msg, DamageSear
 /// else above it. Returns how many messages were sent.
 int AreaDamage(const engine::Vector3& centre, float radius, int layerMask, const DamageMessage& msg);
 
+/// How far along the follow camera's line the player's shots are placed.
+inline constexpr float k_CameraLineLead = 3.0f;
+/// Where the follow camera's line starts: its anchor (at the character), a little
+/// below; false without a follow camera.
+bool CameraLineOrigin(engine::Vector3& origin);
 /// The start of the player's shots: on the follow camera's line, 3 ahead of
 /// its anchor and a little below; `fallback` without a follow camera.
 engine::Vector3 CameraLinePosition(const engine::Vector3& fallback);

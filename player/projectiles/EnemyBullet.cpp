@@ -42,6 +42,7 @@ void EnemyBullet::ShotForward(engine::Component* shooter, const Vector3& directi
 void EnemyBullet::ShotForwardFromCamera(engine::Component* shooter, const Vector3& direction) {
     transform()->SetPosition(CameraLinePosition(transform()->position()));
     ShotForward(shooter, direction);
+    SweepFromCameraLineLater();
 }
 
 void EnemyBullet::Update() {
@@ -51,6 +52,19 @@ void EnemyBullet::Update() {
     if (!m_launched) return;  // still waiting at the muzzle
     if (explosionTimer > 0 && m_SinceFired > explosionTimer) {
         DirectHit(nullptr);
+        return;
+    }
+    // Whatever stands between the character and the point ahead where the shot was
+    // placed is met first: a target at point-blank range, or the wall the shooter leans on.
+    if (SweepFromCameraLine(damageMask.value | obstructMask.value)) {
+        transform()->SetPosition(rayCastHit.point);
+        engine::GameObject* met = rayCastHit.collider ? rayCastHit.collider->gameObject() : nullptr;
+        if (met && InMask(damageMask, met)) {
+            hitData = HitData::From(rayCastHit);
+            DirectHit(met);
+        } else {
+            DirectHit(nullptr);
+        }
         return;
     }
     const float length = projectileSpeed * dt + 0.1f;

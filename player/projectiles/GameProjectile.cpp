@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/serialize/TypeRegistry.h"
@@ -30,6 +31,7 @@ void GameProjectile::ResetFlight(bool kinematic) {
     m_SinceFired = 0;
     m_launched = false;
     m_done = false;
+    m_sweepDue = false;
 }
 
 void GameProjectile::Finish() {
@@ -46,6 +48,27 @@ void GameProjectile::SetCollisions(bool on) {
 bool GameProjectile::LookAhead(float length, int layerMask) {
     ray = engine::Ray(transform()->position(), transform()->forward());
     rayCastHit = {};
+    return engine::Physics::Raycast(ray.origin, ray.direction, rayCastHit, length, layerMask);
+}
+
+void GameProjectile::SweepFromCameraLineLater() { m_sweepDue = CameraLineOrigin(m_sweepOrigin); }
+
+bool GameProjectile::SweepFromCameraLine(int layerMask) {
+    if (!m_sweepDue) return false;
+    m_sweepDue = false;
+    const engine::Vector3 along = transform()->position() - m_sweepOrigin;
+    const float length = engine::Vec3::Magnitude(along);
+    if (!(length > 0)) return false;
+    ray = engine::Ray(m_sweepOrigin, along / length);
+    rayCastHit = {};
+    // A target pressed against the shooter may enclose the line's start, where a ray meets nothing.
+    engine::Collider* inside = nullptr;
+    if (engine::Physics::OverlapSphereNonAlloc(m_sweepOrigin, 0.01f, &inside, 1, layerMask) > 0 && inside) {
+        rayCastHit.point = m_sweepOrigin;
+        rayCastHit.normal = -ray.direction;
+        rayCastHit.collider = inside;
+        return true;
+    }
     return engine::Physics::Raycast(ray.origin, ray.direction, rayCastHit, length, layerMask);
 }
 

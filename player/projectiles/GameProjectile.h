@@ -4,6 +4,7 @@
 // last look-ahead ray, and the common part of every launch.
 #include "kit/Projectile.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Ray.h"
@@ -38,6 +39,13 @@ protected:
     void SetCollisions(bool on);
     /// Casts the look-ahead ray along the projectile's forward; kept in ray / rayCastHit.
     bool LookAhead(float length, int layerMask);
+    /// A shot placed ahead on the camera's line (a few metres in front of the character)
+    /// must still meet what stands nearer: the stretch from the line's start to the
+    /// placed projectile is swept once, on its first step of flight.
+    void SweepFromCameraLineLater();
+    /// That sweep, if one is due, against `layerMask`; the first thing met is kept in
+    /// ray / rayCastHit. False when none is due or nothing is there.
+    bool SweepFromCameraLine(int layerMask);
     /// Removes a projectile that has left the world, saying so; true when it did.
     bool RemoveIfOutsideWorld();
 
@@ -47,6 +55,8 @@ protected:
 
     bool m_launched = false;
     bool m_done = false;
+    bool m_sweepDue = false;
+    engine::Vector3 m_sweepOrigin{0, 0, 0};
 };
 
 }  // namespace saltmarrow

@@ -131,4 +131,45 @@ TEST(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
     std::filesystem::remove_all(dir);
 }
 
+// Point-blank: a dummy put close in front of the player takes every pistol-musket ball
+// fired at it through the fire button, with the view level and pitched down onto it.
+TEST(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-pointblank-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
+    CombatRange range(game);
+    range.Step(20);
+    range.Set("/Player", "PlayerController", "missionItems", {"desertEagle"});
+    range.Key("Q", true);
+    range.Step(2);
+    range.Key("Q", false);
+    range.Step(2);
+    const std::string weapon =
+        "/Player/Hips/Spine/RightUpperArm/RightForearm/RightHand/RightHandSocket/PlayerArsenal/PistolMusket";
+    struct Case {
+        float distance, pitch;
+    };
+    for (const Case& c : {Case{0.8f, 0}, Case{1.5f, 0}, Case{2.5f, 0}, Case{1.0f, 25}}) {
+        const std::string at = std::to_string(c.distance) + " m, pitch " + std::to_string(c.pitch);
+        range.Set("/Player", "Transform", "position", {0.0f, 0.05f, 0.0f});
+        range.Set("/Player", "Transform", "eulerAngles", {0.0f, 0.0f, 0.0f});
+        range.Set("/Characters/Dummy10", "Transform", "position", {0.0f, 0.0f, c.distance});
+        range.Look(0, c.pitch);
+        range.Step(10);
+        const int before = range.HitPoints("Dummy10");
+        const int rounds = range.Get(weapon, "RangeWeapon", "ammunitionLeft");
+        range.Button("Fire1", true);
+        for (int frames = 0; frames < 120 && int(range.Get(weapon, "RangeWeapon", "ammunitionLeft")) == rounds; ++frames)
+            range.Step(1);
+        range.Button("Fire1", false);
+        range.Step(60);
+        const int fired = rounds - int(range.Get(weapon, "RangeWeapon", "ammunitionLeft"));
+        EXPECT_GE(fired, 1) << at;
+        EXPECT_EQ(before - range.HitPoints("Dummy10"), 35 * fired) << at;
+    }
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
