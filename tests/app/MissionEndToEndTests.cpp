@@ -366,6 +366,39 @@ TEST_F(MissionEndToEnd, TheHudControllerShowsAndHidesTheTouchButtons) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+// The completion panel keeps a large reward on one line, in a wide window, a 4:3 one and
+// with the touch controls; a short one still has the line to itself.
+TEST_F(MissionEndToEnd, TheCompletionPanelShowsALargeRewardOnOneLine) {
+    const std::string reward = "/MissionFlow/MissionPanels/MissionCompletePanel/Sheet/Reward";
+    struct Window {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Window windows[] = {{"1280x720", {"--width", "1280", "--height", "720"}},
+                              {"1024x768", {"--width", "1024", "--height", "768"}},
+                              {"touch", {"--touch"}}};
+    for (const Window& window : windows) {
+        std::vector<std::string> args = {"--data-dir", dir.string(), "--mission", "1"};
+        args.insert(args.end(), window.args.begin(), window.args.end());
+        GameProcess game(args);
+        MissionBot bot(game);
+        bot.Step(60 + kStartPanelFrames);
+        bot.Ask({{"cmd", "call"}, {"object", "/MissionFlow"}, {"component", "GameManager"}, {"operation", "CompleteMission"}});
+        ASSERT_TRUE(bot.WaitActive(kCompletePanel, 120));
+        for (const char* amount : {"$100000", "$25000000", "$1000"}) {
+            bot.Set(reward, "Text", "text", amount);
+            bot.Step(2);
+            int lines = 0;
+            const json texts = bot.Ask({{"cmd", "texts"}})["texts"];
+            for (const json& t : texts)
+                if (t["object"] == reward) lines = t["lines"].get<int>();
+            EXPECT_EQ(lines, 1) << amount << " in " << window.name;
+        }
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+}
+
 TEST(MissionCommandLine, HelpListsTheMissionOptionAndABadIdIsRefused) {
     auto run = [](const std::string& args) {
         std::string out;

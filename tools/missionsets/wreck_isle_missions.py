@@ -141,10 +141,14 @@ def image(sheet_path=None, color=(1, 1, 1, 1), raycast=False, extra=None, oid=No
     return comps
 
 
-def text(value, size=28, color=(1, 1, 1, 1), align="MiddleCenter", style="Normal", oid=None):
+def text(value, size=28, color=(1, 1, 1, 1), align="MiddleCenter", style="Normal", oid=None, fit_down_to=None):
+    """A text; with `fit_down_to` a single line that shrinks (to that size at the least) rather than wrap."""
     c = {"type": "Text", "fields": {"text": value, "fontSize": round(size * UNIT), "color": list(color), "alignment": align,
                                     "fontStyle": style, "raycastTarget": False,
                                     "horizontalOverflow": "Wrap", "verticalOverflow": "Overflow"}}
+    if fit_down_to is not None:
+        c["fields"].update({"horizontalOverflow": "Overflow", "resizeTextForBestFit": True,
+                            "resizeTextMinSize": round(fit_down_to * UNIT), "resizeTextMaxSize": round(size * UNIT)})
     if oid is not None:
         c["id"] = oid
     return c
@@ -254,8 +258,10 @@ def mission_flow():
         ui("RewardLabel", rect((0.5, 0.5), (0.5, 0.5), (0, 90), (600, 60)), [text("Reward", 34, DARK_TEXT)]),
         ui("RewardCoin", rect((0.5, 0.5), (0.5, 0.5), (-150, 10), (80, 80)),
            image("GorlundIcons/Cash", extra={"preserveAspect": True})),
-        ui("Reward", rect((0.5, 0.5), (0.5, 0.5), (40, 10), (300, 90)),
-           [text("$0", 64, (0.2, 0.5, 0.12, 1), style="Bold", oid=reward_text_id)]),
+        # The amount runs from the coin to the sheet's inner frame, on one line: a large reward
+        # ("$100000" and more) is drawn smaller instead of breaking onto a second line.
+        ui("Reward", rect((0.5, 0.5), (0.5, 0.5), (55, 10), (320, 90)),
+           [text("$0", 64, (0.2, 0.5, 0.12, 1), style="Bold", oid=reward_text_id, fit_down_to=24)]),
         button("Continue", "Continue", "ButtonGreen", (150, -160), root_id, "FinishMission"),
         button("Menu", "Menu", "ButtonBlue", (-150, -160), root_id, "QuitToMenu"),
     ], oid=complete_id)
