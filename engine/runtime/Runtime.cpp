@@ -22,6 +22,7 @@
 #include "engine/runtime/NavMeshDebugDraw.h"
 #include "engine/runtime/NavigationCommands.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventSystem.h"
@@ -231,6 +232,9 @@ bool Runtime::Start(const RuntimeOptions& options) {
                               {"drawCalls", f.drawCalls}, {"instances", f.instances},
                               {"triangles", f.triangles}, {"overlayBatches", f.overlayBatches},
                               {"visibleRenderers", SceneRenderer::lastVisibleCount()},
+                              // Culling groups: how many there are, and how many no camera could see.
+                              {"cullingGroups", RenderRegistry::cullingGroups().size()},
+                              {"culledGroups", SceneRenderer::lastCulledGroups()},
                               // What the device holds alive: flat over a long run unless it leaks.
                               {"resources",
                                {{"meshes", r.meshes}, {"textures", r.textures}, {"buffers", r.buffers},
