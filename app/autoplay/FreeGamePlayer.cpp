@@ -119,6 +119,13 @@ double FreeGamePlayer::HitPoints() {
     return hp["value"].is_number() ? hp["value"].get<double>() : 0;
 }
 
+bool FreeGamePlayer::Dead() {
+    // Godmode owned for good switches the castaway's damage off before it ever counts his hit points
+    // (they read 0 all game long): he cannot die, so he is never taken for dead.
+    if (m_bot.Field("Player", "Damageable", "isGod") == true) return false;
+    return HitPoints() <= 0;
+}
+
 bool FreeGamePlayer::HostileWithin(float metres) {
     const Point me = m_bot.PlayerPosition();
     for (const Hostile& h : m_bot.Hostiles())
@@ -135,7 +142,7 @@ bool FreeGamePlayer::Watch() {
     if (m_bot.frame() >= m_nextCheck) {
         m_nextCheck = m_bot.frame() + 30;
         const double hp = HitPoints();
-        if (hp <= 0) m_dead = true;
+        if (Dead()) m_dead = true;
         else if (hp < m_lastHitPoints - 0.01 && HostileWithin(kFightReach)) m_attacked = true;
         m_lastHitPoints = hp;
     }
@@ -251,7 +258,7 @@ void FreeGamePlayer::Respawn() {
     ++m_out->deaths;
     m_bot.LetGo();
     // The free game brings the castaway back at its checkpoint by itself.
-    for (int f = 0; f < 30 * kFrames && HitPoints() <= 0; f += 10) m_bot.Step(10);
+    for (int f = 0; f < 30 * kFrames && Dead(); f += 10) m_bot.Step(10);
     m_bot.Step(30);
     m_dead = false, m_attacked = false;
     m_last = m_bot.PlayerPosition();

@@ -62,6 +62,7 @@ private:
     bool Watch();
     bool TimeUp() const { return m_bot.frame() >= m_deadline; }
     double HitPoints();
+    bool Dead();
     bool HostileWithin(float metres);
 
     Bot& m_bot;

@@ -43,6 +43,68 @@ std::string LastLine(const std::string& out) {
     return text.substr(text.rfind('\n') + 1);
 }
 
+bool Shown(testsupport::GameDriver& d, const std::string& path) {
+    return d.Ask({{"cmd", "get"}, {"object", path}})["object"].value("active", false);
+}
+
+template <class Done>
+bool StepUntil(testsupport::GameDriver& d, int frames, Done done) {
+    for (int f = 0; f < frames; f += 10) {
+        if (done()) return true;
+        d.Step(10);
+    }
+    return done();
+}
+
+// A folder as a whole chain leaves it, made by the game itself: every mission completed in turn from
+// mission 1 (its reward paid, its status and "nextMissionId" saved) until the last one's "Continue"
+// goes to the menu, then the menu shop's Shotgun, Hand Canon and Godmode bought with the rewards, as
+// the bot buys them between missions.
+void CompleteTheChain(const fs::path& data) {
+    GameProcess game({"--data-dir", data.string(), "--mission", "1"});
+    testsupport::GameDriver d(game);
+    const auto scene = [&] { return d.Ask({{"cmd", "scene"}})["active"].get<std::string>(); };
+    const auto current = [&] { return d.Field("MissionCurrentData", "MissionCurrentData", "current"); };
+    const auto flow = [&](const char* operation) {
+        d.Ask({{"cmd", "call"}, {"object", "MissionFlow"}, {"component", "GameManager"}, {"operation", operation}});
+    };
+    int completed = 0;
+    for (int mission = 1;; ++mission) {
+        ASSERT_TRUE(StepUntil(d, 1200, [&] { return scene() == "Menu" || (scene() == "Game" && current() == mission); }))
+            << "mission " << mission << " did not load";
+        if (scene() == "Menu") break;
+        flow("CompleteMission");
+        ASSERT_TRUE(StepUntil(d, 600, [&] { return Shown(d, "/MissionFlow/MissionPanels/MissionCompletePanel"); })) << mission;
+        ++completed;
+        flow("FinishMission");
+        d.Step(10);
+    }
+    ASSERT_EQ(completed, 40);
+    const std::string shop = "/ShopWindow/ShopPanel/";
+    // The menu may open behind an interstitial: closed as a player closes it, then "Shop".
+    ASSERT_TRUE(StepUntil(d, 1200, [&] {
+        const json drawn = d.Ask({{"cmd", "widgets"}});
+        for (const json& w : drawn["widgets"]) {
+            const std::string path = w.value("object", "");
+            if (path.find("Interstitial") != std::string::npos && path.ends_with("/Close"))
+                d.Ask({{"cmd", "click"}, {"object", path}});
+        }
+        if (Shown(d, shop + "ShopBackButton")) return true;
+        d.Ask({{"cmd", "click"}, {"object", "/MenuCanvas/MainMenuPanel/Shop"}});
+        return false;
+    })) << d.Ask({{"cmd", "widgets"}}).dump();
+    ASSERT_TRUE(StepUntil(d, 120, [&] { return Shown(d, shop + "ShopItems/Godmode"); }));
+    for (const char* item : {"Shotgun", "Hand Canon", "Godmode"}) {
+        d.Ask({{"cmd", "click"}, {"object", shop + "ShopItems/" + item}});
+        d.Step(5);
+        d.Ask({{"cmd", "click"}, {"object", shop + "Information/BuyButton"}});
+        d.Step(5);
+        ASSERT_TRUE(Shown(d, shop + "Information/Owned")) << item;
+    }
+    d.Step(30);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 class FreeGameAutoplayEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,18 +119,31 @@ protected:
 
 // A short leg: the castaway reaches the markers near the wreck beach on foot, then sets out for the
 // next island with a jetpack from the HUD's shop — lent for a video on a fresh folder (consent
-// first, no money), bought with a player's savings.
+// first, no money), bought with a player's savings, and bought too once the whole chain is done,
+// where Godmode owned for good keeps the castaway's hit points at 0 and he still lives.
 TEST_F(FreeGameAutoplayEndToEnd, AShortLegReachesPlacesAndIsSampledRecordedAndReplayed) {
     struct Case {
         const char* name;
         int purse;
         const char* jetpack;
+        bool chainDone;
     };
-    for (const Case& c : {Case{"fresh", 0, "Jetpack (video)"}, Case{"purse", 200000, "Jetpack"}}) {
+    for (const Case& c : {Case{"fresh", 0, "Jetpack (video)", false}, Case{"purse", 200000, "Jetpack", false},
+                          Case{"chain-done", 0, "Jetpack", true}}) {
         SCOPED_TRACE(c.name);
         const fs::path data = dir / c.name, report = dir / (std::string(c.name) + ".json");
         const fs::path samples = dir / (std::string(c.name) + ".csv");
-        if (c.purse) {
+        long purse = c.purse;
+        if (c.chainDone) {
+            CompleteTheChain(data);
+            if (HasFatalFailure()) return;
+            GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
+            testsupport::GameDriver d(game);
+            d.Step(10);
+            purse = d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"];
+            EXPECT_EQ(d.Field("/DataManager", "DataManager", "finishedMissionId"), 40);
+            EXPECT_EQ(game.Finish(), 0);
+        } else if (c.purse) {
             GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
             testsupport::GameDriver d(game);
             d.Step(10);
@@ -103,15 +178,19 @@ TEST_F(FreeGameAutoplayEndToEnd, AShortLegReachesPlacesAndIsSampledRecordedAndRe
         }
         EXPECT_GE(lines, 4);
 
-        // What the game keeps agrees: no mission was started, money went only on the jetpack.
-        if (fs::exists(data / "mission_data.json"))
-            for (const json& m : ReadJson(data / "mission_data.json")["missions"]) EXPECT_NE(m["missionStatus"], "completed") << m.dump();
-        if (c.purse) {
+        // What the game keeps agrees: no mission was started (none more completed), money went only on
+        // the jetpack.
+        if (fs::exists(data / "mission_data.json")) {
+            const json saved = ReadJson(data / "mission_data.json");
+            for (const json& m : saved["missions"])
+                EXPECT_EQ(m["missionStatus"] == "completed", c.chainDone && m["missionId"] != 0) << m.dump();
+        }
+        if (purse) {
             GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
             testsupport::GameDriver d(game);
             d.Step(10);
             EXPECT_EQ(d.Ask({{"cmd", "call"}, {"object", "/DataManager"}, {"component", "DataManager"}, {"operation", "money"}})["result"],
-                      c.purse - 1000);
+                      purse - 1000);
         }
     }
     // The recording plays again to the same end: the menu, the shop's video and the flight included.
