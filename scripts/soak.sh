@@ -32,7 +32,11 @@ while python3 -c "import sys, time; sys.exit(0 if time.time() < $END else 1)"; d
     [ "$FREE" != 0 ] || continue
     started=$(date -u +%s)
     code=0
-    line=$("$GAME" autoplay --free-game "$FREE" --data-dir "$DATA" --samples "$OUT/samples.csv" | tail -n 1) || code=$?
+    # Its own exit code too (a failed leg exits 1), its lines kept with the chains'.
+    "$GAME" autoplay --free-game "$FREE" --data-dir "$DATA" --samples "$OUT/samples.csv" \
+        > "$OUT/run-output.txt" || code=$?
+    cat "$OUT/run-output.txt" >> "$OUT/autoplay.txt"
+    line=$(tail -n 1 "$OUT/run-output.txt")
     echo "$run,$started,$code,\"$line\"" >> "$OUT/runs.csv"
 done
 rm -f "$OUT/run-output.txt"
