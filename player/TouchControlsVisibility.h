@@ -1,7 +1,10 @@
 #pragma once
 // Shows the on-screen stick and buttons below this object only when the touch
 // controls are in use (phones, --touch); keyboard, mouse and gamepad players
-// get a clear view.
+// get a clear view. While the HUD is put away for a mission panel (start,
+// completion, failure) they go with it: a canvas group on this object keeps
+// them from being drawn over the panel or taking its touches, and leaves which
+// of them show to the HUD controller.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -18,6 +21,7 @@ public:
 
 private:
     void Apply();
+    void FollowHud();
     int m_shown = -1;
 };
 

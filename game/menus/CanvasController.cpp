@@ -1,6 +1,7 @@
 #include "game/menus/CanvasController.h"
 
 #include "engine/serialize/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 
 namespace saltmarrow {
 
@@ -37,6 +38,11 @@ void CanvasController::disablePlayerControls() {
     ShowSpecial(2, false);
     ShowSpecial(3, false);
     ShowSpecial(4, false);
+}
+
+bool CanvasController::hudShown() const {
+    const engine::ui::Canvas* canvas = GetComponent<engine::ui::Canvas>();
+    return !canvas || canvas->enabled();
 }
 
 void CanvasController::DisableAllSpecialControlsOfLiveHud() { disableAllSpecialControls(); }

@@ -32,6 +32,8 @@ public:
     void enablePlayerControls() override;
     /// Hides special controls 2, 3 and 4.
     void disablePlayerControls() override;
+    /// The HUD is up while the canvas this controller sits on is switched on.
+    bool hudShown() const override;
     /// Hides every special control of the live HUD.
     static void disableAllSpecialControls();
 

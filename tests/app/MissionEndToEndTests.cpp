@@ -366,6 +366,63 @@ TEST_F(MissionEndToEnd, TheHudControllerShowsAndHidesTheTouchButtons) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+// With touch the stick, the buttons, the counters and the pause button go with the HUD while a
+// mission panel shows (start, completion, failure): none is drawn over it or takes a touch, the
+// HUD controller still decides which buttons show, and they are back once the panel has closed
+// or the mission is retried.
+TEST_F(MissionEndToEnd, TheTouchControlsGoAwayWhileAMissionPanelShows) {
+    const std::vector<std::string> touchGroups = {"/HUD/TouchControls/", "/CombatHud/TouchReadout/", "/PauseMenu/TouchPause/"};
+    const std::vector<std::string> controls = {"/HUD/TouchControls/Jump", "/HUD/TouchControls/Joystick", "/PauseMenu/TouchPause/PauseButton"};
+    auto touchWidgets = [&](MissionBot& bot, bool drawnOnly) {
+        std::vector<std::string> found;
+        const json widgets = bot.Ask({{"cmd", "widgets"}, {"all", drawnOnly}})["widgets"];
+        for (const json& w : widgets)
+            for (const std::string& group : touchGroups)
+                if (w["object"].get<std::string>().rfind(group, 0) == 0) found.push_back(w["object"]);
+        return found;
+    };
+    auto expectControls = [&](MissionBot& bot, bool shown, const std::string& when) {
+        if (shown) {
+            const std::vector<std::string> touchable = touchWidgets(bot, false);
+            for (const std::string& control : controls)
+                EXPECT_NE(std::find(touchable.begin(), touchable.end(), control), touchable.end()) << control << " " << when;
+        } else {
+            EXPECT_TRUE(touchWidgets(bot, true).empty()) << "drawn " << when << ": " << json(touchWidgets(bot, true)).dump();
+            EXPECT_TRUE(touchWidgets(bot, false).empty()) << "touchable " << when;
+        }
+    };
+    auto call = [](MissionBot& bot, const std::string& object, const char* component, const char* operation) {
+        bot.Ask({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation}, {"args", json::array()}});
+    };
+    struct Ending {
+        const char* operation;
+        const char* panel;
+    };
+    for (const Ending& ending : {Ending{"CompleteMission", kCompletePanel}, Ending{"MissionFailed", "MissionFailedPanel"}}) {
+        GameProcess game({"--data-dir", dir.string(), "--mission", "1", "--touch"});
+        MissionBot bot(game);
+        ASSERT_TRUE(bot.WaitActive("MissionStartPanel", 120));
+        bot.Step(2);
+        expectControls(bot, false, "under the start panel");
+        call(bot, "/MissionFlow/MissionHud", "CanvasController", "disablePlayerControls");
+        bot.Step(kStartPanelFrames + 30);
+        ASSERT_FALSE(bot.Active("MissionStartPanel"));
+        expectControls(bot, true, "in play");
+        EXPECT_FALSE(bot.Active("/HUD/TouchControls/Attack")) << "hidden by the HUD controller behind the panel";
+        call(bot, "/MissionFlow/MissionHud", "CanvasController", "enablePlayerControls");
+        call(bot, "/MissionFlow", "GameManager", ending.operation);
+        ASSERT_TRUE(bot.WaitActive(ending.panel, 120)) << ending.operation;
+        bot.Step(2);
+        expectControls(bot, false, ending.panel);
+        call(bot, "/MissionFlow", "GameManager", "RetryMission");
+        ASSERT_TRUE(bot.WaitActive("MissionStartPanel", 600)) << "the retried mission opens with its start panel";
+        bot.Step(kStartPanelFrames + 30);
+        expectControls(bot, true, std::string("after Retry from the ") + ending.panel);
+        game.Request({{"cmd", "quit"}});
+        EXPECT_EQ(game.Finish(), 0);
+    }
+}
+
 // The completion panel keeps a large reward on one line, in a wide window, a 4:3 one and
 // with the touch controls; a short one still has the line to itself.
 TEST_F(MissionEndToEnd, TheCompletionPanelShowsALargeRewardOnOneLine) {
