@@ -20,10 +20,26 @@ std::vector<Ref<Animator>>& Active() {
     return *animators;
 }
 
+// Animators whose pose waits, by the culling root the renderer will stamp when a camera may see it.
+std::unordered_map<const Transform*, std::vector<Ref<Animator>>>& Deferred() {
+    static auto* deferred = new std::unordered_map<const Transform*, std::vector<Ref<Animator>>>();
+    return *deferred;
+}
+
+void WriteDeferredPoses(Transform& root) {
+    auto it = Deferred().find(&root);
+    if (it == Deferred().end()) return;
+    std::vector<Ref<Animator>> waiting = std::move(it->second);
+    Deferred().erase(it);
+    for (const Ref<Animator>& a : waiting)
+        if (a) a->WriteDeferredPose();
+}
+
 void EnsureSystems() {
     static bool added = false;
     if (added) return;
     added = true;
+    Transform::s_poseHandler = WriteDeferredPoses;
     FrameLoop::AddSystem(FrameStage::AnimatePhysics, "animators (physics)",
                          [] { Animator::EvaluateAll(AnimatorUpdateMode::AnimatePhysics); });
     FrameLoop::AddSystem(FrameStage::Animate, "animators", [] {
@@ -48,7 +64,7 @@ void Animator::EvaluateAll(AnimatorUpdateMode mode) {
         Animator* a = ref.get();
         if (!a || !a->isActiveAndEnabled() || a->updateMode != mode) continue;
         const float dt = mode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-        a->Evaluate(dt * a->speed);
+        a->Evaluate(dt * a->speed, true);
     }
     auto& all = Active();
     all.erase(std::remove_if(all.begin(), all.end(), [](const Ref<Animator>& r) { return !r; }), all.end());
@@ -63,12 +79,14 @@ void Animator::OnEnable() {
 void Animator::OnDisable() {
     auto& all = Active();
     all.erase(std::remove(all.begin(), all.end(), Ref<Animator>(this)), all.end());
+    WriteDeferredPose();  // a stopped rig keeps the pose it had reached
     if (!keepAnimatorStateOnDisable && m_playback) m_playback->Reset();
 }
 
 void Animator::OnDestroy() {
     auto& all = Active();
     all.erase(std::remove(all.begin(), all.end(), Ref<Animator>(this)), all.end());
+    ForgetDeferredPose();
 }
 
 // ---------------------------------------------------------------- controller and bones
@@ -88,6 +106,7 @@ void Animator::RestoreBindPose() {
 }
 
 void Animator::SetController(AnimatorControllerPtr controller) {
+    ForgetDeferredPose();
     RestoreBindPose();
     m_controller = std::move(controller);
     m_behaviours.clear();
@@ -146,6 +165,7 @@ void Animator::Bind() {
 
 void Animator::Rebind() {
     if (!m_playback) return;
+    ForgetDeferredPose();
     RestoreBindPose();
     m_playback->Reset();
     m_bound = false;
@@ -163,12 +183,55 @@ std::vector<StateMachineBehaviour*> Animator::behaviours() const {
 
 void Animator::Update(float deltaTime) { Evaluate(deltaTime * speed); }
 
-void Animator::Evaluate(float deltaTime) {
+bool Animator::SkipsPose() const {
+    // Only on the renderer's word from the last frame: with no pass that recent nothing is known unseen.
+    if (cullingMode != AnimatorCullingMode::CullUpdateTransforms || !Transform::seenPassCurrent()) return false;
+    const Transform* t = transform();
+    return t && !t->cullingRoot()->seenInLastPass();
+}
+
+void Animator::DeferPose() {
+    Transform* root = transform()->cullingRoot();
+    if (m_poseDeferred && m_deferredOn == root) return;
+    ForgetDeferredPose();
+    m_poseDeferred = true;
+    m_deferredOn = root;
+    Deferred()[root].emplace_back(this);
+    root->DeferPose();
+}
+
+void Animator::ForgetDeferredPose() {
+    if (!m_poseDeferred) return;
+    m_poseDeferred = false;
+    auto it = Deferred().find(m_deferredOn);
+    if (it != Deferred().end()) {
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), Ref<Animator>(this)), list.end());
+        if (list.empty()) Deferred().erase(it);
+    }
+    m_deferredOn = nullptr;
+}
+
+void Animator::WriteDeferredPose() {
+    if (!m_poseDeferred) return;
+    ForgetDeferredPose();
+    if (!m_playback || !m_bound) return;
+    m_playback->SampleDeferredPose();
+    WritePose();
+}
+
+void Animator::Evaluate(float deltaTime, bool scheduled) {
     if (!m_playback) return;
     if (!m_bound) Bind();
     Ref<Animator> self(this);
-    m_playback->Evaluate(deltaTime);
-    WritePose();
+    const bool skipPose = scheduled && SkipsPose();
+    m_playback->Evaluate(deltaTime, !skipPose);
+    if (skipPose) {
+        DeferPose();
+    } else {
+        ForgetDeferredPose();
+        WritePose();
+    }
     m_playback->DeliverCallbacks();
     if (!self) return;
     HandRootMotion(deltaTime);
@@ -384,6 +447,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
     t.Field("speed", &Animator::speed);
     t.Field("applyRootMotion", &Animator::applyRootMotion);
     t.Field("updateMode", &Animator::updateMode);
+    t.Field("cullingMode", &Animator::cullingMode);
     t.Field("fireEvents", &Animator::fireEvents);
     t.Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable);
     t.Operation("Play", &Animator::OpPlay);

@@ -27,8 +27,14 @@ namespace engine {
 class Transform;
 
 enum class AnimatorUpdateMode { Normal, AnimatePhysics, UnscaledTime };
+/// AlwaysAnimate writes the bones on every evaluation; CullUpdateTransforms leaves them unwritten
+/// while no camera saw the rig in the last frame (everything else runs on time).
+enum class AnimatorCullingMode { AlwaysAnimate, CullUpdateTransforms };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::AnimatorCullingMode, {engine::AnimatorCullingMode::AlwaysAnimate, "AlwaysAnimate"},
+                  {engine::AnimatorCullingMode::CullUpdateTransforms, "CullUpdateTransforms"})
 
 ENGINE_ENUM_NAMES(engine::AnimatorUpdateMode, {engine::AnimatorUpdateMode::Normal, "Normal"},
                   {engine::AnimatorUpdateMode::AnimatePhysics, "AnimatePhysics"},
@@ -47,6 +53,11 @@ public:
     float speed = 1;
     bool applyRootMotion = false;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    /// With CullUpdateTransforms, a rig no camera saw in the last frame (its culling root's group, or
+    /// one below it) still runs its states, parameters, transitions, callbacks, events and root motion
+    /// on time; only the bones' local poses are not written. The frame a camera may see it again, the
+    /// renderer has the pose of the last evaluation written before it draws.
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     bool fireEvents = true;
     /// Without it a disabled animator starts over from its default states when enabled again.
     bool keepAnimatorStateOnDisable = false;
@@ -145,6 +156,10 @@ public:
 
     /// Evaluates every enabled animator of one update mode (the frame loop systems call this).
     static void EvaluateAll(AnimatorUpdateMode mode);
+    /// Whether the bones still wait for the pose of the last evaluation (left unwritten while unseen).
+    bool poseDeferred() const { return m_poseDeferred; }
+    /// Writes the pose the last evaluation left unwritten (nothing when none is waiting).
+    void WriteDeferredPose();
 
 private:
     void OnStateCallback(const StateCallbackArgs& args) override;
@@ -158,7 +173,11 @@ private:
     void OpSetFloat(std::string name, float value);
     void OpSetInteger(std::string name, int value);
 
-    void Evaluate(float deltaTime);
+    /// `scheduled`: by the frame loop, which may leave the pose unwritten for an unseen rig.
+    void Evaluate(float deltaTime, bool scheduled = false);
+    bool SkipsPose() const;
+    void DeferPose();
+    void ForgetDeferredPose();
     void Bind();
     void RestoreBindPose();
     void WritePose();
@@ -172,6 +191,8 @@ private:
     std::vector<std::unique_ptr<StateMachineBehaviour>> m_behaviours;  // by controller slot
     std::vector<Ref<Transform>> m_bones;
     bool m_bound = false;
+    bool m_poseDeferred = false;
+    Transform* m_deferredOn = nullptr;  // the culling root the deferred pose waits on (compared only)
     Vector3 m_deltaPosition{0, 0, 0};
     Quaternion m_deltaRotation{1, 0, 0, 0};
     Vector3 m_velocity{0, 0, 0};

@@ -517,7 +517,7 @@ void AnimatorPlayback::Update(float deltaTime) {
     DeliverMoveCallbacks();
 }
 
-void AnimatorPlayback::Evaluate(float deltaTime) {
+void AnimatorPlayback::Evaluate(float deltaTime, bool pose) {
     if (!m_controller) return;
     if (m_inUpdate) {
         Debug::LogWarning("Animator '", m_controller->name(), "': evaluated again from its own callback; ignored");
@@ -528,9 +528,17 @@ void AnimatorPlayback::Evaluate(float deltaTime) {
     Flush();  // callbacks of Play calls made since the last evaluation come first
     ++m_updateCount;
     for (int i = 0; i < layerCount(); ++i) UpdateLayer(i, deltaTime);
-    SamplePose();
+    if (!pose) m_deferredLayers = m_layers;
+    SamplePose(pose, true);
     SampleRootMotion();
     m_inUpdate = false;
+}
+
+void AnimatorPlayback::SampleDeferredPose() {
+    if (!m_controller || m_deferredLayers.size() != m_layers.size()) return;
+    std::swap(m_layers, m_deferredLayers);
+    SamplePose(true, false);
+    std::swap(m_layers, m_deferredLayers);
 }
 
 void AnimatorPlayback::DeliverCallbacks() {

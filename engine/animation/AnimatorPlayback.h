@@ -86,7 +86,12 @@ public:
     /// Evaluate, then DeliverCallbacks, then DeliverMoveCallbacks.
     void Update(float deltaTime);
     /// The evaluation alone: states, transitions, pose and parameter curves; callbacks are queued.
-    void Evaluate(float deltaTime);
+    /// Without `pose` the bones are not sampled (states, parameter curves, events and root motion are):
+    /// what they would have been is kept, and SampleDeferredPose samples it later.
+    void Evaluate(float deltaTime, bool pose = true);
+    /// Samples the bones as the last evaluation without its pose would have (the states and times it
+    /// left, before any callback or Play since), for a rig that a camera sees again.
+    void SampleDeferredPose();
     /// Hands the queued state callbacks and clip events to the listener.
     void DeliverCallbacks();
     /// Move (and, on IK layers, IK) callbacks of the states playing, after the root motion was used.
@@ -184,8 +189,8 @@ private:
 
     float ClipTime(int layer, const ActiveState& s, const AnimationClip& clip) const;
     float TransitionProgress(const LayerRuntime& l) const;
-    void AccumulateState(int layer, const ActiveState& s, float weight);
-    void SamplePose();
+    void AccumulateState(int layer, const ActiveState& s, float weight, bool bones, bool parameters);
+    void SamplePose(bool bones = true, bool parameters = true);
     void SampleRootMotion();
     void Flush();
 
@@ -194,6 +199,7 @@ private:
     std::vector<float> m_values;  // float view of every parameter (bools and triggers 0/1)
     std::vector<int> m_ints;
     std::vector<LayerRuntime> m_layers;
+    std::vector<LayerRuntime> m_deferredLayers;  // the layers as an evaluation without its pose left them
     std::vector<Queued> m_queue;
     bool m_flushing = false;
     bool m_inUpdate = false;

@@ -107,7 +107,7 @@ void AnimatorPlayback::CollectEvents(int layer, const ActiveState& s) {
     }
 }
 
-void AnimatorPlayback::AccumulateState(int layer, const ActiveState& s, float weight) {
+void AnimatorPlayback::AccumulateState(int layer, const ActiveState& s, float weight, bool bones, bool parameters) {
     if (s.state < 0 || weight <= 0.0f) return;
     const AnimatorBindings& binds = m_controller->bindings();
     const LayerBinding& lb = binds.layers[layer];
@@ -118,7 +118,7 @@ void AnimatorPlayback::AccumulateState(int layer, const ActiveState& s, float we
         if (!cb) continue;
         const AnimationClip& clip = *leaf.clip;
         const float t = ClipTime(layer, s, clip);
-        for (size_t i = 0; i < clip.bones.size(); ++i) {
+        for (size_t i = 0; bones && i < clip.bones.size(); ++i) {
             const int slot = cb->bones[i];
             const uint8_t ch = lb.boneChannels[slot];
             if (!ch) continue;
@@ -138,7 +138,7 @@ void AnimatorPlayback::AccumulateState(int layer, const ActiveState& s, float we
                 m_accWeight[slot * 3 + 2] += w;
             }
         }
-        for (size_t i = 0; i < clip.parameters.size(); ++i) {
+        for (size_t i = 0; parameters && i < clip.parameters.size(); ++i) {
             const int p = cb->parameters[i];
             if (p < 0) continue;
             m_paramAcc[p] += clip.parameters[i].curve.Evaluate(t) * w;
@@ -147,9 +147,9 @@ void AnimatorPlayback::AccumulateState(int layer, const ActiveState& s, float we
     }
 }
 
-void AnimatorPlayback::SamplePose() {
+void AnimatorPlayback::SamplePose(bool bones, bool parameters) {
     const AnimatorBindings& binds = m_controller->bindings();
-    for (size_t b = 0; b < binds.bonePaths.size(); ++b) {
+    for (size_t b = 0; bones && b < binds.bonePaths.size(); ++b) {
         if (!binds.boneChannels[b]) continue;
         m_posePosition[b] = m_defaultPosition[b];
         m_poseRotation[b] = m_defaultRotation[b];
@@ -159,19 +159,23 @@ void AnimatorPlayback::SamplePose() {
         const LayerRuntime& l = m_layers[layer];
         const float lw = GetLayerWeight(layer);
         const LayerBinding& lb = binds.layers[layer];
-        if (lw <= 0.0f || l.current.state < 0 || (lb.bones.empty() && lb.parameters.empty())) continue;
+        const bool layerBones = bones && !lb.bones.empty(), layerParameters = parameters && !lb.parameters.empty();
+        if (lw <= 0.0f || l.current.state < 0 || (!layerBones && !layerParameters)) continue;
         for (int b : lb.bones) {
+            if (!layerBones) break;
             m_accPosition[b] = m_accRotation[b] = m_accScale[b] = Vector4(0);
             m_accWeight[b * 3] = m_accWeight[b * 3 + 1] = m_accWeight[b * 3 + 2] = 0;
         }
-        for (int p : lb.parameters) m_paramAcc[p] = m_paramWeight[p] = 0;
+        if (layerParameters)
+            for (int p : lb.parameters) m_paramAcc[p] = m_paramWeight[p] = 0;
 
         const float progress = TransitionProgress(l);
-        AccumulateState(layer, l.current, 1.0f - progress);
-        if (l.inTransition) AccumulateState(layer, l.next, progress);
+        AccumulateState(layer, l.current, 1.0f - progress, layerBones, layerParameters);
+        if (l.inTransition) AccumulateState(layer, l.next, progress, layerBones, layerParameters);
 
         // What the mix leaves uncovered takes the rest pose; the layer then covers the layers below by its weight.
         for (int b : lb.bones) {
+            if (!layerBones) break;
             const uint8_t ch = lb.boneChannels[b];
             if (ch & kChannelPosition) {
                 const float w = m_accWeight[b * 3];
@@ -199,6 +203,7 @@ void AnimatorPlayback::SamplePose() {
             }
         }
         for (int p : lb.parameters) {
+            if (!layerParameters) break;
             const float w = m_paramWeight[p];
             const float rest = m_controller->parameters()[p].defaultFloat;
             const float v = w >= 1.0f ? m_paramAcc[p] / w : m_paramAcc[p] + rest * (1.0f - w);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 
@@ -41,6 +42,31 @@ void Transform::ResetReach() {
     const float length = glm::length(m_localPosition) * 1.1f + 0.01f;
     m_reachLength2 = length * length;
     m_reachScale = glm::abs(m_localScale);
+}
+
+uint32_t Transform::s_seenPass = 0;
+int Transform::s_seenPassFrame = -100;
+void (*Transform::s_poseHandler)(Transform&) = nullptr;
+
+void Transform::BeginSeenPass() {
+    ++s_seenPass;
+    s_seenPassFrame = Time::frameCount();
+}
+
+bool Transform::seenPassCurrent() {
+    const int age = Time::frameCount() - s_seenPassFrame;
+    return s_seenPass != 0 && age >= 0 && age <= 1;
+}
+
+void Transform::MarkSeen() {
+    // Up to the first one already stamped: what lies above it was stamped (and caught up) with it.
+    for (Transform* t = this; t && t->m_seenPass != s_seenPass; t = t->m_parent) {
+        t->m_seenPass = s_seenPass;
+        if (t->m_poseDeferred) {
+            t->m_poseDeferred = false;
+            if (s_poseHandler) s_poseHandler(*t);
+        }
+    }
 }
 
 Transform* Transform::cullingRoot() const {

@@ -126,6 +126,24 @@ public:
     void* cullingGroup() const { return m_cullingGroup; }
     void SetCullingGroup(void* group) { m_cullingGroup = group; }
 
+    // --- seen by a camera ---
+    // Each culling pass of the renderer stamps the root of every group a camera may see, and all that
+    // lies above it, before it reads their matrices. Components that leave poses unwritten while
+    // unseen read the stamps, and leave a note on a transform so the pass catches them up at once.
+    /// Starts a culling pass (the renderer calls it once per frame before it looks at the groups).
+    static void BeginSeenPass();
+    /// Whether the last pass was in this frame or the one before (so its answers are current).
+    static bool seenPassCurrent();
+    /// Stamps this transform and those above it as seen in this pass; where one holds a deferred pose
+    /// (DeferPose), the handler writes it first.
+    void MarkSeen();
+    /// Whether a camera may have seen this transform (or something below it) in the last pass.
+    bool seenInLastPass() const { return m_seenPass == s_seenPass; }
+    /// Asks that the pose handler be called for this transform when a pass next stamps it.
+    void DeferPose() { m_poseDeferred = true; }
+    /// Writes the poses deferred on a transform (installed by the animation system).
+    static void (*s_poseHandler)(Transform& deferredOn);
+
 private:
     friend class GameObject;
     friend class Lifecycle;
@@ -160,6 +178,10 @@ private:
     float m_reachLength2 = 0;
     Vector3 m_reachScale{0.0f};
     void* m_cullingGroup = nullptr;
+    uint32_t m_seenPass = 0;
+    bool m_poseDeferred = false;
+    static uint32_t s_seenPass;
+    static int s_seenPassFrame;
 };
 
 }  // namespace engine

@@ -147,7 +147,12 @@ void AddEntry(Renderer* r, int layersDrawn) {
 
 void GatherFrame(int layersDrawn) {
     FrameList().clear();
-    for (Renderer* r : RenderRegistry::ungroupedRenderers()) AddEntry(r, layersDrawn);
+    Transform::BeginSeenPass();
+    // Renderers culled one by one count as seen: poses above them are written before their bounds are read.
+    for (Renderer* r : RenderRegistry::ungroupedRenderers()) {
+        if (Transform* t = r->transform()) t->MarkSeen();
+        AddEntry(r, layersDrawn);
+    }
     RenderRegistry::RefreshGroups();
     int culled = 0;
     for (CullingGroup* g : RenderRegistry::cullingGroups()) {
@@ -162,6 +167,8 @@ void GatherFrame(int layersDrawn) {
             ++culled;  // none of its parts is read: no bounds, no world matrices
             continue;
         }
+        // Poses left unwritten while no camera saw it are written before the parts' matrices are made.
+        if (Transform* root = g->root.get()) root->MarkSeen();
         if (measured) g->UpdateWorlds();
         for (Renderer* r : g->members) AddEntry(r, layersDrawn);
     }
