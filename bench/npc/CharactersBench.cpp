@@ -120,6 +120,7 @@ bool StartRigs(benchmark::State& state, Vector3 origin, float spacing, bool cent
         o->SetActive(false);
         auto* a = o->AddComponent<Animator>();
         a->SetControllerPath("Animation/Controllers/RigDemo");
+        if (state.range(2) != 0) a->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
         o->SetActive(true);
     }
     FrameLoop::Step(5);
@@ -137,7 +138,14 @@ void BM_AnimatedRigs(benchmark::State& state) {
     if (!StartRigs(state, Vector3(60, 8, 60), 1.5f, false)) return;
     RunRigFrames(state);
 }
-BENCHMARK(BM_AnimatedRigs)->ArgNames({"rigs", "groups"})->ArgsProduct({{0, 100, 1000}, {1, 0}})->Unit(benchmark::kMillisecond);
+// cull_poses:1 leaves the bones of rigs no camera saw unwritten (the characters' prefabs do).
+BENCHMARK(BM_AnimatedRigs)
+    ->ArgNames({"rigs", "groups", "cull_poses"})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->ArgsProduct({{100, 1000}, {1}, {0, 1}})
+    ->ArgsProduct({{100, 1000}, {0}, {0}})
+    ->Unit(benchmark::kMillisecond);
 
 // The rigs 25 m apart around the player, as characters spread over the islands: most of them out of
 // both cameras' sight.
@@ -145,7 +153,11 @@ void BM_AnimatedRigsSpread(benchmark::State& state) {
     if (!StartRigs(state, Vector3(95, 8, 79), 25.0f, true)) return;
     RunRigFrames(state);
 }
-BENCHMARK(BM_AnimatedRigsSpread)->ArgNames({"rigs", "groups"})->ArgsProduct({{100, 1000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedRigsSpread)
+    ->ArgNames({"rigs", "groups", "cull_poses"})
+    ->ArgsProduct({{100, 1000}, {1}, {0, 1}})
+    ->ArgsProduct({{100, 1000}, {0}, {0}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HostilesPursuing(benchmark::State& state) {
     if (!StartRuntime() || !SceneManager::LoadSceneImmediate("Skirmish")) {

@@ -110,7 +110,9 @@ def character(name, rig, behaviour, side, hit_points, weapon_piece, attack_dista
                                                     "radius": 0.4, "height": 1.8, "stoppingDistance": 0.1}},
                 {"type": "NavigationMotor"},
                 {"type": "Animator", "fields": {"controller": "Animation/Controllers/" + controller,
-                                                "updateMode": "AnimatePhysics"}},
+                                                "updateMode": "AnimatePhysics",
+                                                # unseen, it keeps fighting on time without posing its bones
+                                                "cullingMode": "CullUpdateTransforms"}},
                 {"type": "Damageable", "fields": {"maxHitPoints": hit_points, "invulnerabiltyTime": 0.3}},
                 {"type": "TargetDistributor", "fields": {"arcsCount": slots or 8}},
                 {"type": behaviour, "fields": fields}],
@@ -186,7 +188,8 @@ def street(name, rig, component, fields):
     return {"objects": [{"name": name, "prefab": "Animation/Rigs/" + rig, "layer": "People", "tag": "People",
                          "components": [
                              {"type": "CapsuleCollider", "fields": {"height": 1.8, "radius": 0.35, "center": [0, 0.9, 0]}},
-                             {"type": "Animator", "fields": {"controller": "Animation/Controllers/RigDemo"}},
+                             {"type": "Animator", "fields": {"controller": "Animation/Controllers/RigDemo",
+                                                                             "cullingMode": "CullUpdateTransforms"}},
                              {"type": component, "fields": fields}]}]}
 
 
