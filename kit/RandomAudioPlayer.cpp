@@ -84,7 +84,9 @@ std::shared_ptr<engine::AudioClip> RandomAudioPlayer::PlayFrom(SoundBank& bank) 
 
 void RandomAudioPlayer::PlayNow(std::shared_ptr<engine::AudioClip> clip, float pitch) {
     engine::AudioSource* source = audioSource();
-    if (!source) return;
+    // A source switched off on purpose (all sounds silenced when a mission ends,
+    // while the characters still walk and grunt) stays quiet without a complaint.
+    if (!source || !source->isActiveAndEnabled()) return;
     source->pitch = pitch;
     source->clip = std::move(clip);
     source->Play();

@@ -145,6 +145,20 @@ TEST_F(PresentationTest, RandomAudioPlayerPicksBanksByMaterial) {
     EXPECT_FALSE(player->playing);
 }
 
+TEST_F(PresentationTest, RandomAudioPlayerOnASwitchedOffSourceStaysQuietWithoutWarnings) {
+    GameObject* feet = GameObject::Create("Steps");
+    auto* player = feet->AddComponent<kit::RandomAudioPlayer>();
+    player->defaultBank.loaded = {AudioClip::Create("sand", 100, 1, 22050)};
+    player->audioSource()->SetEnabled(false);
+    LogCapture log(LogLevel::Warning);
+    player->PlayRandomClip();
+    EXPECT_FALSE(player->audioSource()->isPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    player->audioSource()->SetEnabled(true);
+    player->PlayRandomClip();
+    EXPECT_EQ(player->audioSource()->clip->name(), "sand");
+}
+
 // The link between state behaviours and a component of the animator's object.
 class Brain : public Component {
 public:
