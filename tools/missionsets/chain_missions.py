@@ -193,25 +193,64 @@ def face(a, b):
 
 # ------------------------------------------------------------------ the missions
 
+FAIR_START = 30.0  # no enemy spawn point nearer the player's spawn: a player needs a few seconds to look round
+AMBUSH_START = 12.0  # a mission whose story is a trap sprung on the player keeps them close, but not on top
+SWIVEL_REACH = 82.0  # a swivel gun fires at the player from any distance; its shots fly 40 m/s for 2 s
+
+
+def threats(children, clearance=FAIR_START):
+    """(position, clearance) of the enemy spawn points and swivel guns among a set's children."""
+    out = []
+    for c in children:
+        if any(k["type"] == "EnemySpawnPoint" for k in c.get("components", [])):
+            out.append((c["position"], clearance))
+        elif c.get("prefab", "").endswith("/SwivelGun"):
+            out.append((c["position"], SWIVEL_REACH))
+    return out
+
+
+def fair_spawn(island, s, dangers):
+    """The player's spawn point s, moved straight away from `dangers` ((position, clearance) pairs) until
+    each stands its clearance off, on the ground there (over the water a dock keeps its own height)."""
+    short = lambda p: [t for t, far in dangers if math.hypot(t[0] - p[0], t[2] - p[2]) < far]
+    near = short(s)
+    if not near:
+        return s
+    cx = sum(t[0] for t in near) / len(near)
+    cz = sum(t[2] for t in near) / len(near)
+    span = math.hypot(s[0] - cx, s[2] - cz) or 1.0
+    ux, uz = (s[0] - cx) / span, (s[2] - cz) / span
+    step = 0.5
+    while short([s[0] + ux * step, s[1], s[2] + uz * step]):
+        step += 0.5
+    p = [s[0] + ux * step, s[1], s[2] + uz * step]
+    height = terrain_height(island, p[0], p[2])
+    if height is not None and height >= LAYOUT["seaLevel"] + 0.3:
+        p[1] = height
+    return [round(p[0], 2), round(p[1], 2), round(p[2], 2)]
+
+
 def deliver(ids, island, start, goal, extras=(), crate_offset=(1.0, 1.5)):
-    s = place(island, *start)
+    s = fair_spawn(island, place(island, *start), threats(extras))
     g = place(island, *goal)
     return [spawn(s, face(s, g)), package(ids, [s[0] + crate_offset[0], s[1], s[2] + crate_offset[1]]),
             destination(ids, "DeliveryZone", g)] + list(extras)
 
 
 def detonate(ids, island, start, dig, blast, run, extras=()):
-    s = place(island, *start)
+    s = fair_spawn(island, place(island, *start), threats(extras))
     d = place(island, *dig)
     return [spawn(s, face(s, d)), package(ids, [s[0] + 1.0, s[1], s[2] + 1.5], keg=True),
             destination(ids, "DigSite", d, detonation_time=30), detonate_target(ids, "Charges", place(island, *blast)),
             point("RunAwaySpot", place(island, *run))] + list(extras)
 
 
-def fight(island, start, centre, pieces, radius=14, extras=()):
-    s = place(island, *start)
+def fight(island, start, centre, pieces, radius=14, extras=(), clearance=FAIR_START):
     c = place(island, *centre)
-    return [spawn(s, face(s, c))] + squads(pieces, c, radius, face(c, s) * math.pi / 180) + list(extras)
+    first = place(island, *start)
+    squad = squads(pieces, c, radius, face(c, first) * math.pi / 180)
+    s = fair_spawn(island, first, threats(squad, clearance) + threats(extras))
+    return [spawn(s, face(s, c))] + squad + list(extras)
 
 
 SHIP_YAW = landmark("OpenSea", "britishShip")["yaw"]
@@ -252,16 +291,18 @@ def missions():
                                     squads([("Skeleton", 2), ("SkeletonArcher", 1)], place(B, "docks"), 14))),
         13: (H, lambda ids: deliver(ids, H, ("landing", 2, 0), ("houses",))),
         14: (H, lambda ids: fight(H, ("trap", -10, 0), ("trap", 6, 0),
-                                  [("PirateCutlass", 3), ("PirateGunner", 2), ("PirateCutlass", 2), ("BombThrower", 1)], 12)),
+                                  [("PirateCutlass", 3), ("PirateGunner", 2), ("PirateCutlass", 2), ("BombThrower", 1)], 12,
+                                  clearance=AMBUSH_START)),
         15: (H, lambda ids: fight(H, ("trap", -4, 4), ("trapAmbush",),
                                   [("PirateCutlass", 3), ("PirateGunner", 3), ("PirateCutlass", 2), ("BombThrower", 2)], 12)),
         16: (H, lambda ids: fight(H, ("trap", 20, 8), ("leaderHall", -24, -4),
                                   [("Boss", 1), ("PirateCutlass", 2), ("PirateGunner", 2)], 6)),
         # Terrain slot 17 is the British ship at sea: the player boards at the stern, the crew holds the bow;
-        # the spawn stands far enough ahead of the stern cabin for the camera rig to sit at its full distance.
+        # the spawn stands far enough ahead of the stern cabin for the camera rig to sit at its full distance, the
+        # crew as far forward as the 46 m deck allows.
         17: (S, lambda ids: [spawn(on_deck(0, -12), SHIP_YAW)] +
                             [enemies(k, on_deck(x, a), n, 60, SHIP_YAW + 180, i) for i, (k, x, a, n) in enumerate([
-                                ("EnglishSoldier", -3, 6, 2), ("EnglishSoldier", 3, 9, 2), ("Rifleman", 0, 15, 2)])]),
+                                ("EnglishSoldier", -3, 11, 2), ("EnglishSoldier", 3, 13, 2), ("Rifleman", 0, 18, 2)])]),
         18: (P, lambda ids: fight(P, ("docks", -16, -6), ("docks", 8, 8),
                                   [("EnglishSoldier", 4), ("Rifleman", 3), ("EnglishSoldier", 3)], 12)),
         19: (P, lambda ids: fight(P, ("docks", 14, -4), ("docks", -8, 14),
@@ -328,7 +369,7 @@ def missions():
                                   [("Boss2", 1), ("EnglishSoldier", 3), ("Rifleman", 3)], 7,
                                   [emplacement("SwivelGun", place(F, "captainsKeep", 6, 6, 14.2), 90, 0),
                                    emplacement("SwivelGun", place(F, "captainsKeep", -6, -6, 14.2), 270, 1)])),
-        38: (F, lambda ids: fight(F, ("captainsKeep", 20, -10), ("fortWalls", 40, -30),
+        38: (F, lambda ids: fight(F, ("captainsKeep", 11, 5.5), ("fortWalls", 40, -30),
                                   [("PirateCutlass", 5), ("PirateGunner", 5), ("BombThrower", 2), ("PirateCutlass", 5)], 14)),
         39: (F, lambda ids: fight(F, ("redHeights", 30, 30), ("redHeights",),
                                   [("PirateCutlass", 5), ("PirateGunner", 5), ("BombThrower", 3), ("PirateCutlass", 4),
