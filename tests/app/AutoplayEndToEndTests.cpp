@@ -6,36 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-std::pair<int, std::string> RunGame(const std::string& args) {
-    std::string out;
-    FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return {-1, out};
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    const int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-json ReadJson(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return json::parse(s.str());
-}
+using testsupport::RunGame;
+using testsupport::ReadJson;
 
 class AutoplayEndToEnd : public ::testing::Test {
 protected:

@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -457,20 +455,12 @@ TEST_F(MissionEndToEnd, TheCompletionPanelShowsALargeRewardOnOneLine) {
 }
 
 TEST(MissionCommandLine, HelpListsTheMissionOptionAndABadIdIsRefused) {
-    auto run = [](const std::string& args) {
-        std::string out;
-        FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
-        if (!p) return std::make_pair(-1, out);
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        const int status = ::pclose(p);
-        return std::make_pair(WEXITSTATUS(status), out);
-    };
-    auto [helpCode, help] = run("--help");
+    using testsupport::RunGame;
+    auto [helpCode, help] = RunGame("--help");
     EXPECT_EQ(helpCode, 0);
     EXPECT_NE(help.find("--mission N"), std::string::npos) << help;
     for (const char* bad : {"--mission -1", "--mission x", "--mission"}) {
-        auto [code, text] = run(bad);
+        auto [code, text] = RunGame(bad);
         EXPECT_EQ(code, 2) << bad;
         EXPECT_NE(text.find("--mission"), std::string::npos) << text;
     }

@@ -4,24 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
-}
 
 TEST(NotificationsEndToEnd, TheSchedulerFillsAScheduleThatOutlivesTheGameAndFallsDue) {
     const fs::path dir = fs::temp_directory_path() / ("saltmarrow-e2e-notes-" + std::to_string(::getpid()));
@@ -35,12 +24,12 @@ TEST(NotificationsEndToEnd, TheSchedulerFillsAScheduleThatOutlivesTheGameAndFall
         EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Finish(), 0);
     }
-    const std::string exe = std::string(SALTMARROW_EXE) + " notifications --data-dir " + dir.string();
-    std::string listed = RunCommand(exe + " 2>&1");
+    const std::string notifications = "notifications --data-dir " + dir.string();
+    std::string listed = testsupport::RunGame(notifications).output;
     EXPECT_NE(listed.find("You've been away for 30 seconds"), std::string::npos) << listed;
     EXPECT_NE(listed.find("You've been away for 100 seconds"), std::string::npos) << listed;
     EXPECT_NE(listed.find("Event is Starting!"), std::string::npos) << listed;
-    EXPECT_NE(RunCommand(exe + " --fire-due 2>&1").find("No notification is due"), std::string::npos);
+    EXPECT_NE(testsupport::RunGame(notifications + " --fire-due").output.find("No notification is due"), std::string::npos);
 
     // One that fell due while the game was away is shown (or, without a desktop, logged) by the running game.
     const auto due = std::chrono::duration_cast<std::chrono::seconds>(
@@ -67,7 +56,7 @@ TEST(NotificationsEndToEnd, TheSchedulerFillsAScheduleThatOutlivesTheGameAndFall
         EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
         EXPECT_EQ(game.Finish(), 0);
     }
-    EXPECT_NE(RunCommand(exe + " 2>&1").find("No notification is scheduled"), std::string::npos);
+    EXPECT_NE(testsupport::RunGame(notifications).output.find("No notification is scheduled"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -1,35 +1,22 @@
 // A run's input recorded and played back through the real executable: the
 // replay ends with the recorded state digest, every time; a recording of
 // another build, or cut short, is refused with a message.
+#include "tests/support/GameProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::pair<int, std::string> RunGame(const std::string& args) {
-    std::string out;
-    FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return {-1, out};
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    const int status = ::pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string LastLine(const std::string& text) {
-    const size_t end = text.find_last_not_of('\n');
-    const size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-}
+using testsupport::RunGame;
+using testsupport::LastLine;
 
 class ReplayEndToEnd : public ::testing::Test {
 protected:

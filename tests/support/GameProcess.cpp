@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -100,3 +103,30 @@ int GameProcess::Finish() {
     m_out = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace testsupport {
+
+GameRun RunGame(const std::string& arguments) {
+    std::string out;
+    FILE* p = ::popen((std::string(SALTMARROW_EXE) + " " + arguments + " 2>&1").c_str(), "r");
+    if (!p) return {-1, out};
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str());
+}
+
+std::string LastLine(const std::string& output) {
+    std::string text = output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
+}  // namespace testsupport

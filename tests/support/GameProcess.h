@@ -1,7 +1,9 @@
 #pragma once
-// Runs the real executable with --headless --automation and talks to it line by line.
+// Runs the real executable with --headless --automation and talks to it line by line,
+// or runs it once to the end and keeps what it printed.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,3 +29,23 @@ private:
     int m_out = -1;  // our end of the child's stdout
     std::string m_buffer;
 };
+
+namespace testsupport {
+
+/// How a run of the executable to its end went: its exit status (-1 when it did not exit
+/// on its own, e.g. killed by a signal) and everything it printed, standard error included.
+struct GameRun {
+    int exitCode;
+    std::string output;
+};
+
+/// Runs the executable with `arguments` (a shell command line: quote what needs it) and waits.
+GameRun RunGame(const std::string& arguments);
+
+/// The JSON document in a file the game wrote (a save, a report); throws when it is missing or damaged.
+nlohmann::json ReadJson(const std::filesystem::path& path);
+
+/// The last line of a program's output, its trailing line ends left out.
+std::string LastLine(const std::string& output);
+
+}  // namespace testsupport
