@@ -21,6 +21,11 @@ void EnemyRocket::ShotForward(engine::Component* shooter, const Vector3& directi
     if (engine::Vec3::SqrMagnitude(direction) > 0) transform()->SetForward(direction);
 }
 
+void EnemyRocket::ShotForwardFromCamera(engine::Component* shooter, const Vector3& direction) {
+    Grenade::ShotForwardFromCamera(shooter, direction);
+    SweepFromCameraLineLater();
+}
+
 void EnemyRocket::FixedUpdate() {
     const float dt = engine::Time::deltaTime();
     m_SinceFired += dt;
@@ -30,8 +35,17 @@ void EnemyRocket::FixedUpdate() {
         Explode();
         return;
     }
+    const bool armed = m_SinceFired > ArmingTime();
+    // A rocket placed ahead on the camera's line bursts on whatever stands between the
+    // character and that point (a hostile close by, the wall he faces). The sweep waits
+    // until the rocket is armed and so also covers the way it has flown meanwhile.
+    if (armed && SweepFromCameraLine(damageMask.value)) {
+        transform()->SetPosition(rayCastHit.point);
+        Explode();
+        return;
+    }
     const bool hit = LookAhead(projectileSpeed * dt + 0.1f, damageMask.value);
-    if (hit && m_SinceFired > ArmingTime()) {
+    if (hit && armed) {
         Explode();
     } else {
         transform()->SetPosition(transform()->position() + transform()->forward() * projectileSpeed * dt);

@@ -13,6 +13,7 @@ public:
     HitData hitData;  // kept for scene data; nothing reads it
 
     void ShotForward(engine::Component* shooter, const engine::Vector3& direction) override;
+    void ShotForwardFromCamera(engine::Component* shooter, const engine::Vector3& direction) override;
     void Explode() override;
 
     void FixedUpdate() override;

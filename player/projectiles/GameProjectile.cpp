@@ -1,5 +1,6 @@
 #include "player/projectiles/GameProjectile.h"
 
+#include "player/damage/Damageable.h"
 #include "player/projectiles/DamageDelivery.h"
 #include "player/weapons/RangeWeapon.h"
 
@@ -10,6 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/serialize/TypeRegistry.h"
+
+#include <array>
 
 namespace saltmarrow {
 
@@ -53,6 +56,18 @@ bool GameProjectile::LookAhead(float length, int layerMask) {
 
 void GameProjectile::SweepFromCameraLineLater() { m_sweepDue = CameraLineOrigin(m_sweepOrigin); }
 
+bool GameProjectile::OnShootersBody(const engine::Collider* collider) const {
+    const RangeWeapon* weapon = m_Shooter.get();
+    if (!collider || !weapon) return false;
+    // The shooter's body is the object whose damage component the weapon hangs under.
+    const engine::Transform* body = weapon->transform();
+    while (body && !body->gameObject()->GetComponent<Damageable>()) body = body->parent();
+    if (!body) return false;
+    for (const engine::Transform* t = collider->transform(); t; t = t->parent())
+        if (t == body) return true;
+    return false;
+}
+
 bool GameProjectile::SweepFromCameraLine(int layerMask) {
     if (!m_sweepDue) return false;
     m_sweepDue = false;
@@ -62,14 +77,27 @@ bool GameProjectile::SweepFromCameraLine(int layerMask) {
     ray = engine::Ray(m_sweepOrigin, along / length);
     rayCastHit = {};
     // A target pressed against the shooter may enclose the line's start, where a ray meets nothing.
-    engine::Collider* inside = nullptr;
-    if (engine::Physics::OverlapSphereNonAlloc(m_sweepOrigin, 0.01f, &inside, 1, layerMask) > 0 && inside) {
+    std::array<engine::Collider*, 8> inside{};
+    const int enclosing = engine::Physics::OverlapSphereNonAlloc(m_sweepOrigin, 0.01f, inside.data(),
+                                                                 int(inside.size()), layerMask);
+    for (int i = 0; i < enclosing; ++i) {
+        if (!inside[size_t(i)] || OnShootersBody(inside[size_t(i)])) continue;
         rayCastHit.point = m_sweepOrigin;
         rayCastHit.normal = -ray.direction;
-        rayCastHit.collider = inside;
+        rayCastHit.collider = inside[size_t(i)];
         return true;
     }
-    return engine::Physics::Raycast(ray.origin, ray.direction, rayCastHit, length, layerMask);
+    std::array<engine::RaycastHit, 16> met{};
+    const int count = engine::Physics::RaycastNonAlloc(ray.origin, ray.direction, met.data(), int(met.size()), length,
+                                                       layerMask);
+    bool found = false;
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = met[size_t(i)];
+        if (OnShootersBody(hit.collider.get()) || (found && hit.distance >= rayCastHit.distance)) continue;
+        rayCastHit = hit;
+        found = true;
+    }
+    return found;
 }
 
 bool GameProjectile::RemoveIfOutsideWorld() {

@@ -11,6 +11,7 @@
 
 namespace engine {
 template <typename T> class TypeBuilder;
+class Collider;
 class Rigidbody;
 }  // namespace engine
 
@@ -41,11 +42,15 @@ protected:
     bool LookAhead(float length, int layerMask);
     /// A shot placed ahead on the camera's line (a few metres in front of the character)
     /// must still meet what stands nearer: the stretch from the line's start to the
-    /// placed projectile is swept once, on its first step of flight.
+    /// projectile is swept once, on the first step of flight on which it may hit.
     void SweepFromCameraLineLater();
-    /// That sweep, if one is due, against `layerMask`; the first thing met is kept in
-    /// ray / rayCastHit. False when none is due or nothing is there.
+    /// That sweep, if one is due, against `layerMask`, from the line's start to where the
+    /// projectile is now; the first thing met is kept in ray / rayCastHit. The shooter's
+    /// own body (the line starts at his head) is never met. False when none is due or
+    /// nothing is there.
     bool SweepFromCameraLine(int layerMask);
+    /// Whether `collider` belongs to the body of the character that fired this projectile.
+    bool OnShootersBody(const engine::Collider* collider) const;
     /// Removes a projectile that has left the world, saying so; true when it did.
     bool RemoveIfOutsideWorld();
 

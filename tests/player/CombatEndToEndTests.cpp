@@ -34,8 +34,29 @@ public:
     int HitPoints(const std::string& dummy) { return Get("/Characters/" + dummy, "Damageable", "currentHitPoints"); }
     /// Turns the view to a heading (degrees from +z) with a pitch.
     void Look(float yaw, float pitch) { Set("CameraPivot", "Transform", "eulerAngles", {pitch, yaw, 0.0f}); }
+    /// Lends one firearm for the visit and takes it in hand with Q.
+    void TakeUp(const char* item) {
+        Set("/Player", "PlayerController", "missionItems", {item});
+        Key("Q", true);
+        Step(2);
+        Key("Q", false);
+        Step(2);
+    }
+    /// Holds the fire button until a round leaves `weapon`, lets go and runs `settle` frames;
+    /// returns the rounds it fired.
+    int FireOnce(const std::string& weapon, int settle) {
+        const int rounds = Get(weapon, "RangeWeapon", "ammunitionLeft");
+        Button("Fire1", true);
+        for (int frames = 0; frames < 120 && int(Get(weapon, "RangeWeapon", "ammunitionLeft")) == rounds; ++frames)
+            Step(1);
+        Button("Fire1", false);
+        Step(settle);
+        return rounds - int(Get(weapon, "RangeWeapon", "ammunitionLeft"));
+    }
     GameProcess& game;
 };
+
+const std::string kHand = "/Player/Hips/Spine/RightUpperArm/RightForearm/RightHand/RightHandSocket/PlayerArsenal/";
 
 struct Firearm {
     const char* object;  // below the player's hand
@@ -52,7 +73,7 @@ TEST(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
     // The weapons are lent for this visit, as a mission lends them.
     range.Set("/Player", "PlayerController", "missionItems",
               {"beretta", "desertEagle", "M4", "remington", "magnum", "ak47", "rpg", "grenade", "sword"});
-    const std::string hand = "/Player/Hips/Spine/RightUpperArm/RightForearm/RightHand/RightHandSocket/PlayerArsenal/";
+    const std::string& hand = kHand;
     const Firearm firearms[] = {{"PistolMusket", 35, 1}, {"Musket", 50, 1},    {"Blunderbuss", 15, 6}, {"HandCannon", 80, 1},
                                 {"Repeater", 20, 1},     {"RocketTube", 100, 1}, {"FlintlockPistol", 25, 1}};
     int index = range.Get("/Player", "PlayerController", "activeRangedWeaponIndex");
@@ -139,13 +160,8 @@ TEST(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
     GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
     CombatRange range(game);
     range.Step(20);
-    range.Set("/Player", "PlayerController", "missionItems", {"desertEagle"});
-    range.Key("Q", true);
-    range.Step(2);
-    range.Key("Q", false);
-    range.Step(2);
-    const std::string weapon =
-        "/Player/Hips/Spine/RightUpperArm/RightForearm/RightHand/RightHandSocket/PlayerArsenal/PistolMusket";
+    range.TakeUp("desertEagle");
+    const std::string weapon = kHand + "PistolMusket";
     struct Case {
         float distance, pitch;
     };
@@ -157,16 +173,73 @@ TEST(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
         range.Look(0, c.pitch);
         range.Step(10);
         const int before = range.HitPoints("Dummy10");
-        const int rounds = range.Get(weapon, "RangeWeapon", "ammunitionLeft");
-        range.Button("Fire1", true);
-        for (int frames = 0; frames < 120 && int(range.Get(weapon, "RangeWeapon", "ammunitionLeft")) == rounds; ++frames)
-            range.Step(1);
-        range.Button("Fire1", false);
-        range.Step(60);
-        const int fired = rounds - int(range.Get(weapon, "RangeWeapon", "ammunitionLeft"));
+        const int fired = range.FireOnce(weapon, 60);
         EXPECT_GE(fired, 1) << at;
         EXPECT_EQ(before - range.HitPoints("Dummy10"), 35 * fired) << at;
     }
+    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Finish(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// The rocket tube at point-blank range, through the fire button: a rocket fired at a wall
+// or a dummy close in front bursts on it (its explosion shows there, not beyond, and never
+// at the shooter), and the player, standing in the blast, takes its 100 like anyone in it.
+TEST(CombatEndToEnd, APointBlankRocketBurstsOnTheWallOrTheDummyInFront) {
+    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-rocket-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
+    CombatRange range(game);
+    range.Step(20);
+    range.TakeUp("rpg");
+    const std::string tube = kHand + "RocketTube";
+    const auto wallHome = playertest::IslandBot::Vec(range.Get("/Cover/Wall0", "Transform", "position"));
+    struct Case {
+        bool wall;
+        float distance;  // to the wall's near face or the dummy's centre
+    };
+    for (const Case& c : {Case{true, 1.0f}, Case{false, 2.0f}, Case{false, 0.8f}, Case{false, 3.5f}}) {
+        const std::string at = std::string(c.wall ? "wall" : "dummy") + " at " + std::to_string(c.distance) + " m";
+        range.Set("/Player", "Transform", "position", {0.0f, 0.05f, 0.0f});
+        range.Set("/Player", "Transform", "eulerAngles", {0.0f, 0.0f, 0.0f});
+        range.Look(0, 0);
+        range.Step(10);
+        // The view's line runs over the right shoulder: the dummy stands under the crosshair.
+        const json anchor = range.Ask({{"cmd", "find"}, {"name", "CameraAnchor"}})["objects"];
+        ASSERT_EQ(anchor.size(), 1u) << anchor.dump();
+        const float line = playertest::IslandBot::Vec(anchor[0]["position"]).x;
+        if (c.wall) {
+            range.Set("/Cover/Wall0", "Transform", "position", {0.0f, 1.0f, c.distance + 0.25f});
+            range.Set("/Characters/Dummy10", "Transform", "position", {line, 0.0f, 14.0f});
+        } else {
+            range.Set("/Cover/Wall0", "Transform", "position", {wallHome.x, wallHome.y, wallHome.z});
+            range.Set("/Characters/Dummy10", "Transform", "position", {line, 0.0f, c.distance});
+        }
+        range.Set("/Player", "Damageable", "maxHitPoints", 1000);  // he survives each blast
+        range.Ask({{"cmd", "call"}, {"object", "/Player"}, {"component", "Damageable"}, {"operation", "ResetDamage"}});
+        range.Set(tube, "RangeWeapon", "ammunitionLeft", 8);
+        range.Step(40);
+        const int dummyBefore = range.HitPoints("Dummy10");
+        const int ownBefore = range.Get("/Player", "Damageable", "currentHitPoints");
+        EXPECT_EQ(range.FireOnce(tube, 6), 1) << at;
+        // The explosion shows on the ground below where the rocket burst.
+        const json shown = range.Ask({{"cmd", "find"}, {"name", "Explosion(Clone)"}, {"includeInactive", false}})["objects"];
+        ASSERT_EQ(shown.size(), 1u) << at << ": " << shown.dump();
+        const auto burst = playertest::IslandBot::Vec(shown[0]["position"]);
+        if (c.wall) {
+            EXPECT_NEAR(burst.z, c.distance, 0.15f) << at;
+            EXPECT_EQ(range.HitPoints("Dummy10"), dummyBefore) << at;  // 13 m off, beyond the blast
+        } else {
+            EXPECT_NEAR(burst.z, c.distance - 0.35f, 0.2f) << at;  // on the dummy's front
+            EXPECT_EQ(dummyBefore - range.HitPoints("Dummy10"), 100) << at;
+        }
+        EXPECT_NEAR(burst.x, line, 0.2f) << at;
+        EXPECT_EQ(ownBefore - int(range.Get("/Player", "Damageable", "currentHitPoints")), 100) << at;
+        range.Step(150);  // the explosion's 2 s pass, the firing clip lets go
+    }
+    const json log = range.Ask({{"cmd", "log"}});
+    for (const auto& line : log["lines"])
+        EXPECT_NE(line["level"], "error") << line["text"];
     EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(game.Finish(), 0);
     std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 
 #include "player/CameraPlayerFollow.h"
 #include "player/damage/Damageable.h"
+#include "player/projectiles/DamageDelivery.h"
 #include "player/weapons/RangeWeapon.h"
 
 #include "engine/core/GameObject.h"
@@ -12,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +27,17 @@ namespace {
 struct Firearm {
     const char* object;  // under the player's hand
     int damage;          // per projectile
+};
+
+/// Where the blows a damage component counted came from.
+struct BlastWitness : MessageReceiver {
+    std::optional<Vector3> source;
+    int blows = 0;
+    void OnReceiveMessage(MessageType type, Component*, const DamageMessage& msg) override {
+        if (type != MessageType::DAMAGED) return;
+        source = msg.damageSource;
+        ++blows;
+    }
 };
 
 const Firearm kFirearms[] = {{"PistolMusket", 35}, {"Musket", 50}, {"Blunderbuss", 15}, {"HandCannon", 80}};
@@ -48,6 +62,8 @@ protected:
             if (child->gameObject() != dummy) child->gameObject()->SetActive(false);
     }
     void TearDown() override {
+        for (auto [object, witness] : {std::pair{player->gameObject(), &playerWitness}, std::pair{dummy, &dummyWitness}})
+            if (auto* life = object->GetComponent<Damageable>()) life->RemoveDamageMessageReceiver(witness);
         ScriptedInput::ReleaseAll();
         CameraPlayerFollow::horizontalInputDetected = false;
     }
@@ -92,7 +108,77 @@ protected:
     PlayerController* player = nullptr;
     GameObject* dummy = nullptr;
     GameObject* pivot = nullptr;
+    BlastWitness playerWitness, dummyWitness;
 };
+
+struct RocketCase {
+    const char* what;  // "dummy" or "wall" in front
+    float distance;    // from the player's centre to the dummy's centre or the wall's near face
+    float pitch;       // of the view; a pitched view has no lock
+};
+
+// The rocket tube at what stands close in front: the rocket bursts on it, there (never on
+// the shooter's own body, where the camera line starts), and its blast does what any blast
+// does to those within its 4.5 m: the dummy and the player, who stands in it, take a blow.
+TEST_F(PointBlank, ARocketBurstsOnWhatStandsCloseInFront) {
+    Hold("RocketTube");
+    auto* own = player->GetComponent<Damageable>();
+    auto* dummyLife = dummy->GetComponent<Damageable>();
+    own->AddDamageMessageReceiver(&playerWitness);
+    dummyLife->AddDamageMessageReceiver(&dummyWitness);
+    GameObject* wall = GameObject::Find("/Cover/Wall0");
+    ASSERT_NE(wall, nullptr);
+    const Vector3 wallHome = wall->transform()->position();
+    const RocketCase cases[] = {{"dummy", 0.3f, 0},  {"dummy", 1.0f, 0}, {"dummy", 2.0f, 0}, {"dummy", 2.5f, 0},
+                                {"dummy", 3.5f, 0},  {"dummy", 5.0f, 0}, {"dummy", 1.5f, 25}, {"wall", 1.0f, 0},
+                                {"wall", 2.0f, 0},   {"wall", 3.2f, 0}};
+    for (const RocketCase& c : cases) {
+        const std::string at = std::string("rocket at a ") + c.what + " " + std::to_string(c.distance) + " m, pitch " +
+                               std::to_string(c.pitch);
+        const bool atWall = std::string(c.what) == "wall";
+        // The wall's near face at the distance (it is 0.5 thick), the dummy well behind it.
+        wall->transform()->SetPosition(atWall ? Vector3(0, 1, c.distance + 0.25f) : wallHome);
+        Stand(atWall ? 12.0f : c.distance, c.pitch);
+        // The dummy under the crosshair, as a player aims a rocket: the view's line runs over
+        // the character's right shoulder.
+        Vector3 origin;
+        ASSERT_TRUE(CameraLineOrigin(origin));
+        if (!atWall && c.pitch == 0) {
+            dummy->transform()->SetPosition({origin.x, 0, c.distance});
+            Steps(2);
+        }
+        player->activeRangedWeapon()->ammunitionLeft = 8;  // the table outlasts a tube's rockets
+        own->maxHitPoints = 1000;  // the blast is survived, so every case finds the player standing
+        own->ResetDamage();
+        Steps(30);  // past the invulnerability the reset leaves
+        playerWitness = {};
+        dummyWitness = {};
+        const int ownBefore = own->currentHitPoints;
+        CameraPlayerFollow::horizontalInputDetected = c.pitch != 0;
+        const auto [taken, fired] = Fire();
+        CameraPlayerFollow::horizontalInputDetected = false;
+        ASSERT_EQ(fired, 1) << at;
+        if (atWall) {
+            ASSERT_TRUE(playerWitness.source) << at << ": the player felt no blast";
+            EXPECT_NEAR(playerWitness.source->z, c.distance, 0.15f) << at << ": the rocket burst off the wall's face";
+            EXPECT_EQ(taken, 0) << at;  // the dummy stood 12 m off, beyond the blast
+        } else {
+            EXPECT_EQ(taken, 100) << at;
+            ASSERT_TRUE(dummyWitness.source) << at;
+            // On the dummy (its body is 0.35 in radius), never back at the shooter. Beyond
+            // where the rocket is placed its look-ahead (a step and 0.1 m) sets it off short.
+            const Vector3 burst = *dummyWitness.source;
+            const float reach = c.distance > k_CameraLineLead ? 1.5f : 0.45f;
+            EXPECT_LT(std::hypot(burst.x - dummy->transform()->position().x, burst.z - c.distance), reach) << at << ": burst at z " << burst.z;
+        }
+        // The shooter stood within the blast and took it once, as from any other blast.
+        if (c.distance <= 3.5f) {
+            EXPECT_EQ(playerWitness.blows, 1) << at;
+            EXPECT_EQ(ownBefore - own->currentHitPoints, 100) << at;
+        }
+    }
+    wall->transform()->SetPosition(wallHome);
+}
 
 // Auto-aim holds the dummy straight ahead: the shot goes for its chest.
 TEST_F(PointBlank, ALockedShotHitsATargetAtAnyRange) {
