@@ -2,13 +2,13 @@
 // catalogue, and from a catalogue server over HTTP with its cache across starts.
 #include "tests/engine/net/TestHttpServer.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,10 +27,7 @@ std::string FreshDataDir(const char* name) {
     return dir.string();
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::ReadFile;
 
 json Call(GameProcess& game, const char* object, const char* component, const char* operation) {
     json answer = game.Request({{"cmd", "call"}, {"object", object}, {"component", component}, {"operation", operation}});

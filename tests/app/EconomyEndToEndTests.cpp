@@ -7,6 +7,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,12 +108,7 @@ bool StoreHolds(Economy& d, const std::filesystem::path& dir, const std::string&
         testsupport::kGenerousLimit, std::chrono::milliseconds(20));
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 long long NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

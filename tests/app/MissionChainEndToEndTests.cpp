@@ -4,16 +4,15 @@
 // then reads the completion panel, the reward, "nextMissionId" and both save files.
 #include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -57,12 +56,7 @@ public:
     }
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 /// The saves are written off the main thread: wait until the mission reads `completed` on disk.
 std::string StatusOnDisk(const std::filesystem::path& dir, int id) {
@@ -118,13 +112,8 @@ bool WinByDetonating(Driver& d) {
 
 class MissionChain : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("saltmarrow-e2e-chain-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    testsupport::TempFolder folder{"saltmarrow-e2e-chain"};
+    const std::filesystem::path dir = folder.path();
 };
 
 TEST_P(MissionChain, EachMissionIsWonAsItsTypeSaysAndLeadsToTheNext) {

@@ -4,6 +4,8 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -124,12 +123,7 @@ public:
     }
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 json MissionRecord(const std::filesystem::path& dir, int id) {
     json doc = json::parse(ReadFile(dir / "mission_data.json"));
@@ -159,14 +153,8 @@ bool FileShowsUp(const std::filesystem::path& path) {
 
 class MissionEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("saltmarrow-e2e-missions-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    testsupport::TempFolder folder{"saltmarrow-e2e-missions"};
+    const std::filesystem::path dir = folder.path();
 };
 
 constexpr int kStartPanelFrames = 240;  // 3.5 s of real time and the fade

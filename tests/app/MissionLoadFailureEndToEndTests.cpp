@@ -5,15 +5,14 @@
 #include "tests/support/AssetMirror.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -24,16 +23,11 @@ using nlohmann::json;
 
 const fs::path kAssets = fs::path(SALTMARROW_SOURCE_DIR) / "assets";
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 /// Mission `id`'s object set with its player spawn point moved by (dx, dy, dz).
 std::string SetWithSpawnMoved(int id, float dx, float dy, float dz) {
-    json doc = json::parse(ReadAll(kAssets / "Resources/Prefabs/Missions" / ("Mission" + std::to_string(id) + ".prefab.json")));
+    json doc = json::parse(ReadFile(kAssets / "Resources/Prefabs/Missions" / ("Mission" + std::to_string(id) + ".prefab.json")));
     for (json& child : doc["objects"][0]["children"])
         if (child["name"] == "PlayerSpawnPoint") {
             child["position"][0] = child["position"][0].get<float>() + dx;
@@ -95,7 +89,7 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
         std::map<std::string, std::string> before;
         for (const char* save : kSaves) {
             ASSERT_TRUE(fs::exists(data / save)) << save;
-            before[save] = ReadAll(data / save);
+            before[save] = ReadFile(data / save);
         }
 
         GameProcess game({"--data-dir", data.string(), "--assets", assets.string(), "--mission",
@@ -124,7 +118,7 @@ TEST(MissionLoadFailureEndToEnd, BrokenMissionFilesGiveOneErrorAndTheMenuOrASnap
         if (c.warning) {
             EXPECT_EQ(LinesWith(lines, "warning", c.warning), 1) << lines.dump(1);
         }
-        for (const char* save : kSaves) EXPECT_EQ(ReadAll(data / save), before[save]) << save << " changed";
+        for (const char* save : kSaves) EXPECT_EQ(ReadFile(data / save), before[save]) << save << " changed";
         game.Request({{"cmd", "quit"}});
         EXPECT_EQ(game.Finish(), 0);
     }

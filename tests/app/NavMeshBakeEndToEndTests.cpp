@@ -2,6 +2,7 @@
 // shipped assets (the terrain names its bake), and a missing, damaged or stale
 // bake only costs a run-time rebuild of what it cannot supply, with one warning.
 #include "tests/support/AssetMirror.h"
+#include "tests/support/ReadFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,12 +31,7 @@ struct BakedSlot {
 };
 const BakedSlot kSlots[] = {{0, "Navigation/FreeGame.navmesh"}, {17, "Navigation/BritishShipDeck.navmesh"}};
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 int Count(const std::string& text, const std::string& fragment) {
     int n = 0;
@@ -56,7 +51,7 @@ int RunMission(const fs::path& dir, int mission, const std::string& env, std::st
     const std::string cmd = env + " " + SALTMARROW_EXE + " --headless --mission " + std::to_string(mission) +
                             " --frames 1 --data-dir " + (dir / "data").string() + " >" + logFile.string() + " 2>&1";
     const int status = std::system(cmd.c_str());
-    *log = ReadAll(logFile);
+    *log = ReadFile(logFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -93,7 +88,7 @@ TEST(NavMeshBakeEndToEnd, ShippedBakesAreCurrent) {
                   0)
             << log;
         ASSERT_TRUE(fs::exists(out)) << log;
-        EXPECT_TRUE(ReadAll(out) == ReadAll(kAssets / slot.bake))
+        EXPECT_TRUE(ReadFile(out) == ReadFile(kAssets / slot.bake))
             << "assets/" << slot.bake << " is out of date: run tools/navbake/navbake.py build/test/app/saltmarrow";
     }
 }
@@ -112,7 +107,7 @@ TEST(NavMeshBakeEndToEnd, MissingOrDamagedBakeIsRebuiltAtRunTime) {
         {"damaged tile", [](std::string& b) { b[b.size() / 2] ^= 0x11; }, "checksum"},
     };
     for (const BakedSlot& slot : kSlots) {
-        const std::string good = ReadAll(kAssets / slot.bake);
+        const std::string good = ReadFile(kAssets / slot.bake);
         ASSERT_FALSE(good.empty()) << slot.bake;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(slot.bake) + ", " + c.name);
@@ -143,7 +138,7 @@ TEST(NavMeshBakeEndToEnd, MissingOrDamagedBakeIsRebuiltAtRunTime) {
 TEST(NavMeshBakeEndToEnd, StaleBakeIsRebuiltWithOneWarningAndBakingAgainMendsIt) {
     const auto movedProp = [](const char* terrain, const char* kind) {
         return [=]() -> std::pair<std::string, std::string> {
-            nlohmann::json doc = nlohmann::json::parse(ReadAll(kAssets / terrain));
+            nlohmann::json doc = nlohmann::json::parse(ReadFile(kAssets / terrain));
             for (auto& prop : doc["props"])
                 if (prop["kind"] == kind) {
                     prop["position"][0] = prop["position"][0].get<double>() + 7.0;  // moved since the bake
@@ -166,7 +161,7 @@ TEST(NavMeshBakeEndToEnd, StaleBakeIsRebuiltWithOneWarningAndBakingAgainMendsIt)
         {"the agents grew", kSlots[1],
          [] {
              const char* file = "Resources/Prefabs/World/Navigation.prefab.json";
-             nlohmann::json doc = nlohmann::json::parse(ReadAll(kAssets / file));
+             nlohmann::json doc = nlohmann::json::parse(ReadFile(kAssets / file));
              doc["objects"][0]["components"][0]["fields"]["agentRadius"] = 0.45;
              return std::pair<std::string, std::string>{file, doc.dump()};
          },

@@ -2,6 +2,7 @@
 // through the real executable: each input gets one clear answer or log line, the
 // game keeps running, and a save it could not read is kept aside.
 #include "tests/support/GameProcess.h"
+#include "tests/support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -30,12 +30,7 @@ fs::path FreshDataDir(const std::string& name) {
 
 std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 // The set-aside copies of a save file ("<name>.unreadable-<stamp>").
 std::vector<fs::path> KeptAside(const fs::path& file) {

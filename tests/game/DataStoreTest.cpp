@@ -1,6 +1,7 @@
 #include "GameDataFixture.h"
 
 #include "player/PlayerController.h"
+#include "tests/support/ReadFile.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Debug.h"
@@ -9,6 +10,7 @@
 
 using namespace saltmarrow;
 using nlohmann::json;
+using testsupport::ReadFile;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "GameProcess.h"
+#include "ReadFile.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -117,10 +116,7 @@ GameRun RunGame(const std::string& arguments) {
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return nlohmann::json::parse(s.str());
+    return nlohmann::json::parse(ReadFile(path));
 }
 
 std::string LastLine(const std::string& output) {

@@ -3,6 +3,7 @@
 // start and removed with everything in it when the test ends (passed or not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,6 +17,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = prefix + "-" + std::to_string(::getpid());
         if (info) name += std::string("-") + info->test_suite_name() + "-" + info->name();
+        // Parameterised tests are named "Instances/Suite" and "Test/Param": one folder, not a tree.
+        std::replace(name.begin(), name.end(), '/', '-');
         m_path = std::filesystem::temp_directory_path() / name;
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);

@@ -2,13 +2,14 @@
 #include "engine/net/MainThreadDispatcher.h"
 #include "engine/net/WebRequest.h"
 #include "TestHttpServer.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using engine::MainThreadDispatcher;
 using engine::Picture;
@@ -28,18 +29,11 @@ Picture Checker() {
     return p;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("saltmarrow-net-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
         auto& s = http.server();
         s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("ETag", "\"v1\"");
@@ -93,8 +87,6 @@ protected:
         release = true;
         http.Stop();
         MainThreadDispatcher::Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     static std::shared_ptr<WebRequest> Run(std::shared_ptr<WebRequest> request) {
@@ -105,7 +97,8 @@ protected:
 
     TestHttpServer http;
     std::atomic<bool> release{false};
-    std::filesystem::path dir;
+    testsupport::TempFolder folder{"saltmarrow-net"};
+    const std::filesystem::path dir = folder.path();
 };
 
 TEST_F(WebRequestTest, DownloadsToMemoryWithHeaders) {

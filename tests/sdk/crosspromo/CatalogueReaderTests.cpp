@@ -4,22 +4,16 @@
 
 #include "engine/core/JsonText.h"
 #include "engine/serialize/JsonMapping.h"
+#include "tests/support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace Ostrel::Core::CrossPromotion {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::ReadFile;
 
 TEST(CatalogueReaderTest, TheShippedCatalogueReadsAsTheRecordsDescribeIt) {
     const std::string text = ReadFile(std::string(SALTMARROW_SOURCE_DIR) + "/assets/CrossPromo/games.json");

@@ -3,6 +3,8 @@
 // catalogue server on 127.0.0.1 that counts its requests, a clock the test
 // moves, and app services that only record the URLs they are asked to open.
 #include "tests/engine/net/TestHttpServer.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TempFolder.h"
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -48,10 +49,7 @@ public:
     int Count(const std::string& name) const { return static_cast<int>(std::count(heard.begin(), heard.end(), name)); }
 };
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::ReadFile;
 
 inline std::string PngBytes(int width, int height) {
     engine::Picture p;
@@ -71,10 +69,6 @@ protected:
     void SetUp() override {
         engine::FrameLoop::ResetRuntime();
         engine::Time::SetClockMode(engine::Time::ClockMode::Virtual, 1.0f / 60.0f);
-        dir = fs::temp_directory_path() / ("saltmarrow-cp-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         engine::DataFolder::SetDataDir(dir);
         auto services = std::make_unique<platform::DesktopAppServices>();
         services->SetHeadless(true);
@@ -111,8 +105,6 @@ protected:
         platform::App::SetServices(nullptr);
         Ostrel::Core::GameConfig::ResetInstance();
         engine::DataFolder::SetDataDir({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     void Serve(const std::string& path, std::string body) {
@@ -221,7 +213,8 @@ protected:
     bool TileShown() const { return widget->widget && widget->widget->activeSelf(); }
     std::string Current() const { return model->currentGameName(); }
 
-    fs::path dir;
+    testsupport::TempFolder folder{"saltmarrow-cp"};
+    const fs::path dir = folder.path();
     std::chrono::system_clock::time_point now;
     platform::DesktopAppServices* appServices = nullptr;
     TestHttpServer server;
