@@ -95,7 +95,7 @@ void ScreenFader::BuildDefaultOverlay() {
     }
     // The fader's looks are laid out in the units of every other canvas.
     if (!gameObject()->GetComponent<engine::ui::CanvasScaler>()) gameObject()->AddComponent<engine::ui::CanvasScaler>();
-    canvas->sortingOrder = 10000;  // above every other canvas
+    canvas->sortingOrder = engine::ui::Canvas::kScreenCoverOrder;  // above every other canvas, modal panels too
     faderCanvasGroup = MakeLook(transform(), "Black", engine::Color::black(), nullptr, engine::Color::white());
     loadingCanvasGroup = MakeLook(transform(), "Loading", engine::Color::FromBytes(24, 40, 56), "Loading...",
                                   engine::Color::FromBytes(244, 222, 170));

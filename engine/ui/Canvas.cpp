@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ModalPanel.h"
 
 #include <algorithm>
 
@@ -75,6 +76,13 @@ int Canvas::effectiveSortingOrder() const {
         if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled() && c->sortsSeparately())
             return c->sortingOrder;
     return sortingOrder;
+}
+
+bool Canvas::showsModalPanel() const { return ModalPanel::AnyShownOn(this); }
+
+int Canvas::drawingOrder() const {
+    const int order = effectiveSortingOrder();
+    return showsModalPanel() ? std::max(order, kModalPanelOrder) : order;
 }
 
 float Canvas::scaleFactor() const {
@@ -187,7 +195,7 @@ const std::vector<Canvas::Element>& Canvas::Build() {
 
 void Canvas::Draw(OverlayDrawList& list) {
     Build();
-    const int order = effectiveSortingOrder();
+    const int order = drawingOrder();
     const Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     MeshContext ctx{scaleFactor(), referencePixelsPerUnit()};
     UiMesh& mesh = m_mesh;  // kept between frames so its buffers are reused
@@ -215,14 +223,30 @@ void Canvas::Draw(OverlayDrawList& list) {
 }
 
 std::vector<Canvas*> Canvas::CanvasesInDrawOrder() {
-    std::vector<Canvas*> out;
-    for (const Ref<Canvas>& r : EnabledCanvases())
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->sortsSeparately()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        int oa = a->effectiveSortingOrder(), ob = b->effectiveSortingOrder();
-        if (oa != ob) return oa < ob;
-        return a->m_enableSequence < b->m_enableSequence;
+    struct Entry {
+        Canvas* canvas;
+        bool modal;
+        int drawing;
+        int order;
+    };
+    std::vector<Entry> entries;
+    for (const Ref<Canvas>& r : EnabledCanvases()) {
+        Canvas* c = r.get();
+        if (!c || !c->isActiveAndEnabled() || !c->sortsSeparately()) continue;
+        const int order = c->effectiveSortingOrder();
+        const bool modal = c->showsModalPanel();
+        entries.push_back({c, modal, modal ? std::max(order, kModalPanelOrder) : order, order});
+    }
+    // A game canvas that happens to sort at kModalPanelOrder still stays under the modal ones.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.drawing != b.drawing) return a.drawing < b.drawing;
+        if (a.modal != b.modal) return b.modal;
+        if (a.order != b.order) return a.order < b.order;
+        return a.canvas->m_enableSequence < b.canvas->m_enableSequence;
     });
+    std::vector<Canvas*> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.push_back(e.canvas);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A screen-space overlay of UI objects. Canvases draw in ascending sortingOrder
-// (equal orders in the order they were enabled); inside a canvas, objects draw in
+// (equal orders in the order they were enabled), except that one showing a modal
+// panel rises over the game canvases that show none; inside a canvas, objects draw in
 // hierarchy order, parents before children, so later siblings sit on top. A canvas
 // below another one is part of it unless it overrides the sorting.
 #include "engine/core/Component.h"
@@ -24,8 +25,15 @@ class Canvas : public Component {
 public:
     /// System overlays (the simulated ads, the developer console, system dialogs) sort at
     /// this plus their own small order, so they cover every canvas the game draws (its
-    /// screen fader at 10000 included), as the platform's own windows would.
+    /// screen fader at kScreenCoverOrder included), as the platform's own windows would.
     static constexpr int kSystemOverlayOrder = 30000;
+    /// Canvases at or above this order cover the whole game: the screen fader, and the
+    /// system overlays above it. No modal panel rises past them.
+    static constexpr int kScreenCoverOrder = 10000;
+    /// A canvas showing a modal panel (ModalPanel) draws at this order at least, over
+    /// every game canvas that shows none; those showing one keep their own order among
+    /// themselves.
+    static constexpr int kModalPanelOrder = kScreenCoverOrder - 1;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -49,8 +57,13 @@ public:
     bool isRootCanvas() const { return rootCanvas() == this; }
     /// Root canvases and nested ones that override the sorting are drawn and hit-tested on their own.
     bool sortsSeparately() const { return isRootCanvas() || overrideSorting; }
-    /// The sorting order this canvas draws with (a nested canvas without override uses its root's).
+    /// The sorting order this canvas has (a nested canvas without override uses its root's).
     int effectiveSortingOrder() const;
+    /// The order it draws and is hit-tested with now: effectiveSortingOrder(), raised to
+    /// kModalPanelOrder while it shows a modal panel.
+    int drawingOrder() const;
+    /// Whether it shows a modal panel now (and so draws over the game canvases that do not).
+    bool showsModalPanel() const;
     /// Screen pixels per canvas unit (from the root canvas's CanvasScaler; 1 without one).
     float scaleFactor() const;
     float referencePixelsPerUnit() const;

@@ -9,7 +9,7 @@ namespace engine::ui {
 
 void GraphicRaycaster::Raycast(Canvas& canvas, Vector2 p, int canvasRank, std::vector<RaycastResult>& out) {
     const auto& elements = canvas.Build();
-    const int order = canvas.effectiveSortingOrder();
+    const int order = canvas.drawingOrder();
     for (size_t i = elements.size(); i-- > 0;) {
         const Canvas::Element& e = elements[i];
         Graphic* g = e.graphic;

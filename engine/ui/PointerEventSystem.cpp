@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -102,6 +103,8 @@ std::vector<RaycastResult> PointerEventSystem::RaycastAll(Vector2 p) const {
         if (a.canvasRank != b.canvasRank) return a.canvasRank > b.canvasRank;
         return a.depth > b.depth;
     });
+    // A modal panel takes the pointer: nothing beneath it is hit, whatever its graphics cover.
+    ModalPanel::DropHitsBeneathTopmost(canvases, hits);
     return hits;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/serialize/TypeRegistry.h"
 #include "engine/ui/BackStack.h"
 #include "engine/ui/BackStackWindow.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -181,6 +182,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
     r.RegisterComponent<BackStackWindow>("BackStackWindow");
+    r.RegisterComponent<ModalPanel>("ModalPanel");
 }
 
 }  // namespace engine
