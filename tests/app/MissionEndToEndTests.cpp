@@ -106,21 +106,6 @@ public:
         return alive;
     }
     bool Click(const std::string& path) { return Ask({{"cmd", "click"}, {"object", path}})["clicked"] == true; }
-    /// The interstitial the default ad settings ask for after a mission covers the end panel:
-    /// the player closes it first (when one shows within `frames`).
-    void CloseInterstitial(int frames = 240) {
-        for (int f = 0; f <= frames; f += 10) {
-            for (const json& o : Find({{"component", "FakeInterstitialAd"}}))
-                if (Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
-                         {"operation", "IsShowing"}, {"args", json::array()}})["result"] == true) {
-                    Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
-                         {"operation", "Close"}, {"args", json::array()}});
-                    Step(2);
-                    return;
-                }
-            Step(10);
-        }
-    }
 };
 
 using testsupport::ReadFile;

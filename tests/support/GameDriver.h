@@ -31,6 +31,21 @@ public:
         return Ask(request)["objects"];
     }
     std::string TextOf(const std::string& object) { return Field(object, "Text", "text").get<std::string>(); }
+    /// The interstitial the default ad settings ask for after a mission covers the end panel:
+    /// the player closes it first (when one shows within `frames`).
+    void CloseInterstitial(int frames = 240) {
+        for (int f = 0; f <= frames; f += 10) {
+            for (const nlohmann::json& o : Find({{"component", "FakeInterstitialAd"}}))
+                if (Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
+                         {"operation", "IsShowing"}, {"args", nlohmann::json::array()}})["result"] == true) {
+                    Ask({{"cmd", "call"}, {"object", o["path"]}, {"component", "FakeInterstitialAd"},
+                         {"operation", "Close"}, {"args", nlohmann::json::array()}});
+                    Step(2);
+                    return;
+                }
+            Step(10);
+        }
+    }
 
 private:
     GameProcess& m_game;

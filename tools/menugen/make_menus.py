@@ -249,6 +249,11 @@ def back_stack_window(close_button):
     return {"type": "BackStackWindow", "fields": {"closeButton": {"ref": close_button}}}
 
 
+def modal_panel():
+    """While shown the page takes the pointer: the HUD buttons around it (on any canvas) do not act."""
+    return {"type": "ModalPanel"}
+
+
 def mission_entry(name, locked):
     """One entry of the mission list: open (child 0) or locked (child 1)."""
     card = "PanelDark" if locked else "PanelParchment"
@@ -436,7 +441,7 @@ def pause_prefab():
     # Each screen is a window of the back stack: the back action (Escape, a gamepad's B, a phone's back
     # key) presses its Back button (on the pause screen, Resume), so it closes that screen and only it.
     def screen(name, oid, heading, children, close):
-        return obj(name, [stretch(), back_stack_window(close)], [
+        return obj(name, [stretch(), back_stack_window(close), modal_panel()], [
             obj("Shade", [stretch(), image(color=[0.02, 0.03, 0.05, 0.6], raycast=True)]),
             obj("Board", [rect((0.5, 0.5), None, (0, 0), (1200, 860)),
                           image(sprite("GorlundInterface", "PanelWood"), sliced=True)]),

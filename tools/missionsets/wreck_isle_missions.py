@@ -169,9 +169,12 @@ def button(name, label, sprite, pos, target_id, operation, size=(260, 84), ancho
 DARK_TEXT = (0.24, 0.14, 0.07, 1)
 
 
+MODAL = {"type": "ModalPanel"}  # takes the pointer while shown: the HUD beside it does not act
+
+
 def panel(name, title, body_children, oid=None, backdrop=0.55):
     """A dimmed screen with a parchment sheet in the middle."""
-    return ui(name, stretch(), image(None, (0, 0, 0, backdrop), raycast=True),
+    return ui(name, stretch(), image(None, (0, 0, 0, backdrop), raycast=True) + [MODAL],
               [ui("Sheet", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 520)),
                   image("GorlundInterface/PanelParchment"),
                   [ui("Ribbon", rect((0.5, 1), (0.5, 1), (0, -10), (560, 110)), image("GorlundInterface/Ribbon"),
@@ -274,7 +277,7 @@ def mission_flow():
     ], oid=failed_id)
     # After the last mission: the menus' typing panel on a larger sheet; Menu leaves through FinishMission.
     title_id, message_id, small_id, tick_id = ids(), ids(), ids(), ids()
-    finish = ui("FinishGamePanel", stretch(), image(None, (0, 0, 0, 0.8), raycast=True), [
+    finish = ui("FinishGamePanel", stretch(), image(None, (0, 0, 0, 0.8), raycast=True) + [MODAL], [
         ui("Sheet", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (900, 640)), image("GorlundInterface/PanelParchment") + [
             {"type": "AudioSource", "id": tick_id, "fields": {"clip": "Audio/typing_tick.wav", "playOnAwake": False,
                                                                "volume": 0.6}},

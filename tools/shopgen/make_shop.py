@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "menugen"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "hudgen"))
 import make_wanted_stars  # noqa: E402
 from make_menus import (GOLD, INK, PARCHMENT, WHITE, FOCUS, Ids, button, calls, canvas_root, focus_frame, image,  # noqa: E402
-                        label, obj, rect, sprite, stretch, text, write)
+                        label, modal_panel, obj, rect, sprite, stretch, text, write)
 
 
 def tile_template(oid):
@@ -103,7 +103,8 @@ def shop_window(in_game):
     children = [shade, panel]
     if not in_game:
         children.append({"name": "ShopBanner", "prefab": "Resources/Prefabs/Ads/ShopBanner"})
-    return {"objects": [canvas_root(name, 600 if in_game else 50, children=children, active=False, whole=True)]}
+    return {"objects": [canvas_root(name, 600 if in_game else 50, components=[modal_panel()], children=children,
+                                    active=False, whole=True)]}
 
 
 # Above the HUD's own canvases (0 to 8), under the mission's start and end panels (20), the
