@@ -12,6 +12,7 @@ const std::string kMainMenu = "/MenuCanvas/MainMenuPanel/";
 const std::string kShop = "/ShopWindow/ShopPanel/";
 const std::string kMissionList = "/MenuCanvas/MissionsSelectPanel/";
 constexpr int kMissionsPerPage = 15;
+constexpr int kMaxPages = 8;  // more pages than the list will have
 
 /// The object at `path` is there and showing.
 bool Shown(Bot& bot, const std::string& path) {
@@ -106,11 +107,12 @@ std::string MenuShop::BuyWhatPays(Bot& bot) {
 bool MenuShop::StartFromList(Bot& bot, int mission) {
     if (!bot.ClickObject(kMainMenu + "Missions")) return false;
     const std::string entry = kMissionList + "MissionList/" + std::to_string(mission);
-    // The list opens on the page of the last mission finished; the entry may be a page on.
-    for (int turn = 0; turn < 4; ++turn) {
+    // The list opens on the page of the furthest mission finished: a page on from the entry, or,
+    // when missions are played again, pages back from it.
+    for (int turn = 0; turn < kMaxPages; ++turn) {
         if (WaitFor(bot, 60, [&] { return Shown(bot, entry); })) break;
         const int firstOnPage = [&] {
-            for (int first = 1; first < mission + kMissionsPerPage; first += kMissionsPerPage)
+            for (int first = 1; first < kMaxPages * kMissionsPerPage; first += kMissionsPerPage)
                 if (Shown(bot, kMissionList + "MissionList/" + std::to_string(first))) return first;
             return 0;
         }();

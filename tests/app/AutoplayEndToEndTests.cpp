@@ -84,17 +84,26 @@ TEST_F(AutoplayEndToEnd, TheBotCompletesMissionsOneToFourOnAFreshDataFolder) {
 TEST_F(AutoplayEndToEnd, RewardsThatPayForAnUpgradeAreSpentInTheMenusShopAndTheNextMissionsStartWithIt) {
     struct Case {
         int first;    // the mission after which the shop is visited; the next one is started from the list
-        int rewards;  // what the two missions pay the first time
+        int rewards;  // what the two missions pay (nothing when played again)
+        bool everyMissionFinished;  // a data folder of a player who finished the game and plays again
         const char* why;
     };
     const Case cases[] = {
-        {1, 1000 + 1500, "the list opens on the page of the next mission"},
-        {15, 20000 + 30000, "the next mission is on the list's second page: one page on"},
+        {1, 1000 + 1500, false, "the list opens on the page of the next mission"},
+        {15, 20000 + 30000, false, "the next mission is on the list's second page: one page on"},
+        {1, 0, true, "played again, every mission finished: the list opens on its last page, two pages back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         // A purse a player could have saved: put there by the game itself, in its own store.
-        const fs::path data = dir / ("data-" + std::to_string(c.first)), report = dir / ("report-" + std::to_string(c.first) + ".json");
+        const std::string name = std::to_string(&c - cases);
+        const fs::path data = dir / ("data-" + name), report = dir / ("report-" + name + ".json");
+        if (c.everyMissionFinished) {
+            json missions = json::array();
+            for (int id = 1; id <= 40; ++id) missions.push_back({{"missionId", id}, {"missionStatus", "completed"}});
+            fs::create_directories(data);
+            std::ofstream(data / "mission_data.json") << json{{"missions", missions}}.dump();
+        }
         {
             GameProcess game({"--data-dir", data.string(), "--scene", "Menu"});
             testsupport::GameDriver d(game);
