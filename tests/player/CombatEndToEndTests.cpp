@@ -2,36 +2,26 @@
 // every firearm in turn at a dummy, a bomb at a pair of dummies, a boat ride.
 #include "IslandBot.h"
 
+#include "tests/support/GameDriver.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
 using nlohmann::json;
 
-class CombatRange {
+/// The combat range in a game of its own, driven by input: the shared driver's requests,
+/// with the range's own moves.
+class CombatRange : public testsupport::GameDriver {
 public:
-    explicit CombatRange(GameProcess& g) : game(g) {}
-    json Ask(const json& r) {
-        json a = game.Request(r);
-        EXPECT_EQ(a["ok"], true) << r.dump() << " -> " << a.dump();
-        return a;
-    }
-    void Step(int frames) { Ask({{"cmd", "step"}, {"frames", frames}}); }
-    json Get(const std::string& object, const std::string& component, const std::string& field) {
-        return Ask({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", field}})["value"];
-    }
-    void Set(const std::string& object, const std::string& component, const std::string& field, const json& v) {
-        Ask({{"cmd", "set"}, {"object", object}, {"component", component}, {"field", field}, {"value", v}});
-    }
+    using GameDriver::GameDriver;
     void Button(const char* name, bool down) { Ask({{"cmd", "button"}, {"name", name}, {"down", down}}); }
     void Key(const char* name, bool down) { Ask({{"cmd", "key"}, {"name", name}, {"down", down}}); }
-    int HitPoints(const std::string& dummy) { return Get("/Characters/" + dummy, "Damageable", "currentHitPoints"); }
+    int HitPoints(const std::string& dummy) { return Field("/Characters/" + dummy, "Damageable", "currentHitPoints"); }
     /// Turns the view to a heading (degrees from +z) with a pitch.
     void Look(float yaw, float pitch) { Set("CameraPivot", "Transform", "eulerAngles", {pitch, yaw, 0.0f}); }
     /// Lends one firearm for the visit and takes it in hand with Q.
@@ -45,15 +35,36 @@ public:
     /// Holds the fire button until a round leaves `weapon`, lets go and runs `settle` frames;
     /// returns the rounds it fired.
     int FireOnce(const std::string& weapon, int settle) {
-        const int rounds = Get(weapon, "RangeWeapon", "ammunitionLeft");
+        const int rounds = Field(weapon, "RangeWeapon", "ammunitionLeft");
         Button("Fire1", true);
-        for (int frames = 0; frames < 120 && int(Get(weapon, "RangeWeapon", "ammunitionLeft")) == rounds; ++frames)
+        for (int frames = 0; frames < 120 && int(Field(weapon, "RangeWeapon", "ammunitionLeft")) == rounds; ++frames)
             Step(1);
         Button("Fire1", false);
         Step(settle);
-        return rounds - int(Get(weapon, "RangeWeapon", "ammunitionLeft"));
+        return rounds - int(Field(weapon, "RangeWeapon", "ammunitionLeft"));
     }
-    GameProcess& game;
+    /// The player at the range's origin, facing +z with the view level.
+    void StandAtOrigin() {
+        Set("/Player", "Transform", "position", {0.0f, 0.05f, 0.0f});
+        Set("/Player", "Transform", "eulerAngles", {0.0f, 0.0f, 0.0f});
+        Look(0, 0);
+    }
+};
+
+class CombatEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { range.Step(20); }
+    /// Ends the visit: nothing logged an error, and the game quits cleanly.
+    void Leave() {
+        for (const auto& line : range.Ask({{"cmd", "log"}})["lines"])
+            EXPECT_NE(line["level"], "error") << line["text"];
+        EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
+        EXPECT_EQ(game.Finish(), 0);
+    }
+
+    testsupport::TempFolder folder{"saltmarrow-e2e-combat"};
+    GameProcess game{{"--scene", "CombatRange", "--data-dir", folder.string()}};
+    CombatRange range{game};
 };
 
 const std::string kHand = "/Player/Hips/Spine/RightUpperArm/RightForearm/RightHand/RightHandSocket/PlayerArsenal/";
@@ -64,42 +75,37 @@ struct Firearm {
     int perShot;         // projectiles per shot
 };
 
-TEST(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
-    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-combat-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
-    CombatRange range(game);
-    range.Step(20);
+TEST_F(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
     // The weapons are lent for this visit, as a mission lends them.
     range.Set("/Player", "PlayerController", "missionItems",
               {"beretta", "desertEagle", "M4", "remington", "magnum", "ak47", "rpg", "grenade", "sword"});
     const std::string& hand = kHand;
     const Firearm firearms[] = {{"PistolMusket", 35, 1}, {"Musket", 50, 1},    {"Blunderbuss", 15, 6}, {"HandCannon", 80, 1},
                                 {"Repeater", 20, 1},     {"RocketTube", 100, 1}, {"FlintlockPistol", 25, 1}};
-    int index = range.Get("/Player", "PlayerController", "activeRangedWeaponIndex");
+    int index = range.Field("/Player", "PlayerController", "activeRangedWeaponIndex");
     for (const Firearm& f : firearms) {
         // Q picks the next weapon.
         range.Key("Q", true);
         range.Step(2);
         range.Key("Q", false);
         range.Step(2);
-        const int now = range.Get("/Player", "PlayerController", "activeRangedWeaponIndex");
+        const int now = range.Field("/Player", "PlayerController", "activeRangedWeaponIndex");
         EXPECT_EQ(now, (index + 1) % 7) << f.object;
         index = now;
         const std::string weapon = hand + f.object;
         range.Look(0, 0);
         range.Step(10);
         const int before = range.HitPoints("Dummy10");
-        const int rounds = range.Get(weapon, "RangeWeapon", "ammunitionLeft");
+        const int rounds = range.Field(weapon, "RangeWeapon", "ammunitionLeft");
         range.Button("Fire1", true);
         int frames = 0;
-        while (frames < 120 && int(range.Get(weapon, "RangeWeapon", "ammunitionLeft")) == rounds) {
+        while (frames < 120 && int(range.Field(weapon, "RangeWeapon", "ammunitionLeft")) == rounds) {
             range.Step(1);
             ++frames;
         }
         range.Button("Fire1", false);
         range.Step(60);  // the firing clip may loop once more before it lets go
-        const int fired = rounds - int(range.Get(weapon, "RangeWeapon", "ammunitionLeft"));
+        const int fired = rounds - int(range.Field(weapon, "RangeWeapon", "ammunitionLeft"));
         EXPECT_GE(fired, f.perShot) << f.object;
         EXPECT_EQ(fired % f.perShot, 0) << f.object;
         const int taken = before - range.HitPoints("Dummy10");
@@ -119,13 +125,13 @@ TEST(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
     const int a = range.HitPoints("BombPairA"), b = range.HitPoints("BombPairB");
     range.Look(40, 0);
     range.Step(10);
-    EXPECT_EQ(range.Get("Player", "PlayerController", "m_InAttack"), false);
-    const int bombs = range.Get(hand + "BombBag", "RangeWeapon", "ammunitionLeft");
+    EXPECT_EQ(range.Field("Player", "PlayerController", "m_InAttack"), false);
+    const int bombs = range.Field(hand + "BombBag", "RangeWeapon", "ammunitionLeft");
     range.Key("G", true);
     range.Step(8);
     range.Key("G", false);
     range.Step(200);
-    EXPECT_EQ(int(range.Get(hand + "BombBag", "RangeWeapon", "ammunitionLeft")), bombs - 1);
+    EXPECT_EQ(int(range.Field(hand + "BombBag", "RangeWeapon", "ammunitionLeft")), bombs - 1);
     EXPECT_EQ(a - range.HitPoints("BombPairA"), 80);
     EXPECT_EQ(b - range.HitPoints("BombPairB"), 80);
 
@@ -133,33 +139,23 @@ TEST(CombatEndToEnd, EveryFirearmHitsADummyABombHurtsTwoAndTheBoatLands) {
     range.Set("/Player", "Transform", "position", {-36.0f, 0.6f, -30.0f});
     range.Ask({{"cmd", "set"}, {"object", "/RideBoat"}, {"field", "active"}, {"value", true}});
     range.Step(40);
-    EXPECT_EQ(range.Get("/RideBoat", "BoatTransform", "start"), true);
-    EXPECT_EQ(range.Get("Player", "PlayerController", "controlsEnabled"), false);
+    EXPECT_EQ(range.Field("/RideBoat", "BoatTransform", "start"), true);
+    EXPECT_EQ(range.Field("Player", "PlayerController", "controlsEnabled"), false);
     int waited = 0;
-    while (waited < 1500 && range.Get("/RideBoat", "BoatTransform", "start") == true) {
+    while (waited < 1500 && range.Field("/RideBoat", "BoatTransform", "start") == true) {
         range.Step(30);
         waited += 30;
     }
-    EXPECT_EQ(range.Get("/RideBoat", "BoatTransform", "start"), false);
-    EXPECT_EQ(range.Get("Player", "PlayerController", "controlsEnabled"), true);
-    const auto at = playertest::IslandBot::Vec(range.Get("Player", "Transform", "position"));
+    EXPECT_EQ(range.Field("/RideBoat", "BoatTransform", "start"), false);
+    EXPECT_EQ(range.Field("Player", "PlayerController", "controlsEnabled"), true);
+    const auto at = playertest::IslandBot::Vec(range.Field("Player", "Transform", "position"));
     EXPECT_LT(std::fabs(at.z - -9.0f), 4.0f) << at.z;  // at the exit point on the beach
-    const json log = range.Ask({{"cmd", "log"}});
-    for (const auto& line : log["lines"])
-        EXPECT_NE(line["level"], "error") << line["text"];
-    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(game.Finish(), 0);
-    std::filesystem::remove_all(dir);
+    Leave();
 }
 
 // Point-blank: a dummy put close in front of the player takes every pistol-musket ball
 // fired at it through the fire button, with the view level and pitched down onto it.
-TEST(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
-    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-pointblank-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
-    CombatRange range(game);
-    range.Step(20);
+TEST_F(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
     range.TakeUp("desertEagle");
     const std::string weapon = kHand + "PistolMusket";
     struct Case {
@@ -177,32 +173,23 @@ TEST(CombatEndToEnd, APointBlankShotHurtsADummyCloseInFront) {
         EXPECT_GE(fired, 1) << at;
         EXPECT_EQ(before - range.HitPoints("Dummy10"), 35 * fired) << at;
     }
-    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(game.Finish(), 0);
-    std::filesystem::remove_all(dir);
+    Leave();
 }
 
 // The rocket tube at point-blank range, through the fire button: a rocket fired at a wall
 // or a dummy close in front bursts on it (its explosion shows there, not beyond, and never
 // at the shooter), and the player, standing in the blast, takes its 100 like anyone in it.
-TEST(CombatEndToEnd, APointBlankRocketBurstsOnTheWallOrTheDummyInFront) {
-    auto dir = std::filesystem::temp_directory_path() / ("saltmarrow-e2e-rocket-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    GameProcess game({"--scene", "CombatRange", "--data-dir", dir.string()});
-    CombatRange range(game);
-    range.Step(20);
+TEST_F(CombatEndToEnd, APointBlankRocketBurstsOnTheWallOrTheDummyInFront) {
     range.TakeUp("rpg");
     const std::string tube = kHand + "RocketTube";
-    const auto wallHome = playertest::IslandBot::Vec(range.Get("/Cover/Wall0", "Transform", "position"));
+    const auto wallHome = playertest::IslandBot::Vec(range.Field("/Cover/Wall0", "Transform", "position"));
     struct Case {
         bool wall;
         float distance;  // to the wall's near face or the dummy's centre
     };
     for (const Case& c : {Case{true, 1.0f}, Case{false, 2.0f}, Case{false, 0.8f}, Case{false, 3.5f}}) {
         const std::string at = std::string(c.wall ? "wall" : "dummy") + " at " + std::to_string(c.distance) + " m";
-        range.Set("/Player", "Transform", "position", {0.0f, 0.05f, 0.0f});
-        range.Set("/Player", "Transform", "eulerAngles", {0.0f, 0.0f, 0.0f});
-        range.Look(0, 0);
+        range.StandAtOrigin();
         range.Step(10);
         // The view's line runs over the right shoulder: the dummy stands under the crosshair.
         const json anchor = range.Ask({{"cmd", "find"}, {"name", "CameraAnchor"}})["objects"];
@@ -220,7 +207,7 @@ TEST(CombatEndToEnd, APointBlankRocketBurstsOnTheWallOrTheDummyInFront) {
         range.Set(tube, "RangeWeapon", "ammunitionLeft", 8);
         range.Step(40);
         const int dummyBefore = range.HitPoints("Dummy10");
-        const int ownBefore = range.Get("/Player", "Damageable", "currentHitPoints");
+        const int ownBefore = range.Field("/Player", "Damageable", "currentHitPoints");
         EXPECT_EQ(range.FireOnce(tube, 6), 1) << at;
         // The explosion shows on the ground below where the rocket burst.
         const json shown = range.Ask({{"cmd", "find"}, {"name", "Explosion(Clone)"}, {"includeInactive", false}})["objects"];
@@ -234,15 +221,10 @@ TEST(CombatEndToEnd, APointBlankRocketBurstsOnTheWallOrTheDummyInFront) {
             EXPECT_EQ(dummyBefore - range.HitPoints("Dummy10"), 100) << at;
         }
         EXPECT_NEAR(burst.x, line, 0.2f) << at;
-        EXPECT_EQ(ownBefore - int(range.Get("/Player", "Damageable", "currentHitPoints")), 100) << at;
+        EXPECT_EQ(ownBefore - int(range.Field("/Player", "Damageable", "currentHitPoints")), 100) << at;
         range.Step(150);  // the explosion's 2 s pass, the firing clip lets go
     }
-    const json log = range.Ask({{"cmd", "log"}});
-    for (const auto& line : log["lines"])
-        EXPECT_NE(line["level"], "error") << line["text"];
-    EXPECT_EQ(game.Request({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(game.Finish(), 0);
-    std::filesystem::remove_all(dir);
+    Leave();
 }
 
 }  // namespace
