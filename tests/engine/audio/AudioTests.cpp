@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
+#include "tests/engine/audio/AudioSceneTest.h"
 #include "tests/engine/audio/LevelClip.h"
 
 #include "engine/core/Debug.h"
@@ -182,23 +183,8 @@ TEST(AudioClip, DecodesWavAndTurnsMissingOrBrokenFilesIntoSilence) {
     EXPECT_FALSE(m.IsPlaying(id));
 }
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public audiotest::AudioSceneTest {
 protected:
-    void SetUp() override {
-        FrameLoop::ResetRuntime();
-        Audio::Initialize(AudioBackend::Null);
-        RegisterAudioTypes();
-        AudioSystem::Install();
-        AudioListener::SetVolume(1);
-        AudioListener::SetPause(false);
-        GameObject* ears = GameObject::Create("Ears");
-        listener = ears->AddComponent<AudioListener>();
-    }
-    void TearDown() override {
-        AudioSystem::Uninstall();
-        FrameLoop::ResetRuntime();
-        Audio::Shutdown();
-    }
     AudioSource* Source(Vector3 at) {
         GameObject* go = GameObject::Create("Speaker");
         go->transform()->SetPosition(at);
@@ -206,7 +192,6 @@ protected:
         s->playOnAwake = false;
         return s;
     }
-    AudioListener* listener = nullptr;
 };
 
 TEST_F(AudioSourceTest, PlaysForTheClipLengthOnTheVirtualClockAndOneShotsOverlap) {

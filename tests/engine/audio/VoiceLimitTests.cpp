@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
+#include "tests/engine/audio/AudioSceneTest.h"
 #include "tests/engine/audio/LevelClip.h"
 
 #include "engine/core/FrameLoop.h"
@@ -234,22 +235,11 @@ TEST(VoiceLimit, TakingAndGivingUpSlotsFadesWithoutJumpsAndNeverMixesMoreThanThe
     }
 }
 
-class VoiceLimitSourceTest : public ::testing::Test {
+class VoiceLimitSourceTest : public audiotest::AudioSceneTest {
 protected:
-    void SetUp() override {
-        FrameLoop::ResetRuntime();
-        Audio::Initialize(AudioBackend::Null);
-        RegisterAudioTypes();
-        AudioSystem::Install();
-        AudioListener::SetVolume(1);
-        AudioListener::SetPause(false);
-        listener = GameObject::Create("Ears")->AddComponent<AudioListener>();
-    }
     void TearDown() override {
         Audio::mixer().SetMaxRealVoices(SoftwareMixer::kDefaultMaxRealVoices);
-        AudioSystem::Uninstall();
-        FrameLoop::ResetRuntime();
-        Audio::Shutdown();
+        AudioSceneTest::TearDown();
     }
     AudioSource* Source(Vector3 at, AudioRolloffMode rolloff = AudioRolloffMode::Logarithmic) {
         GameObject* go = GameObject::Create("Grunt");
@@ -263,7 +253,6 @@ protected:
         s->clip = LevelClip(0.5f, 48000);
         return s;
     }
-    AudioListener* listener = nullptr;
 };
 
 TEST_F(VoiceLimitSourceTest, TheNearestSourcesAndTheImportantOnesAreHeardAndTheLimitIsAListenerField) {
